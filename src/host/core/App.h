@@ -1,0 +1,250 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/GameTime.h"
+#include "host/core/Input.h"
+#include "host/core/Layers.h"
+#include "host/core/Log.h"
+#include "host/core/Object.h"
+#include "host/core/Random.h"
+#include "host/core/Routine.h"
+#include "host/core/Service.h"
+#include "host/data/Assets.h"
+#include "host/data/ClassRegistry.h"
+#include "host/data/Settings.h"
+
+namespace host {
+
+class Behaviour;
+class DataCatalog;
+class RenderTarget;
+struct SceneSpec;
+class SceneBuilder;
+
+struct AppOptions {
+    // Where scenes, templates, maps, art and sounds are read from, in order.
+    std::vector<std::string> assetRoots{"assets"};
+    // The profile folder (store, logs, settings override); empty means none.
+    std::string dataDir;
+    std::uint64_t seed = 1;
+    // Resets the class-wide fields of every game class; called when the app starts.
+    std::function<void()> resetStatics;
+    // Adds the game's classes (and the host's) to the registry.
+    std::function<void(ClassRegistry&)> registerClasses;
+    // Physics step in seconds when no setting gives one.
+    float physicsStep = 0.02f;
+    // A slow frame runs at most this many physics steps: the game slows down instead of
+    // spiralling into ever longer frames.
+    int maxPhysicsStepsPerFrame = 5;
+    bool headless = true;
+};
+
+// One running game: the objects of the current scene (and those kept across loads), the
+// frame loop in the order the game relies on, and the host services.
+//
+// A frame, in order: created hooks of objects made since the last frame; first-frame
+// hooks; queued taps and button presses; zero or more physics steps (each: physics-step
+// hooks, then the world step and its contact and trigger hooks); frame hooks; repeating
+// timers and routines; late-frame hooks; drawing with the after-render hooks; then
+// removals take effect, then a requested scene load happens.
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const AppOptions& options() const { return options_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+    Input& input() { return input_; }
+    Layers& layers() { return layers_; }
+    Settings& settings() { return settings_; }
+    Assets& assets() { return assets_; }
+    ClassRegistry& classes() { return classes_; }
+    DataCatalog& data() { return *data_; }
+
+    // ---- objects
+    Object& createObject(std::string name = "Object", Object* parent = nullptr);
+    // Makes the template's objects at `position` with no rotation, named as the template's
+    // root. Null (and a logged error) when the template is missing or broken.
+    Object* instantiate(const TemplateRef& ref, Vec3 position, Object* parent = nullptr);
+    Object* instantiate(std::string_view templateName, Vec3 position, Object* parent = nullptr);
+    // Takes effect at the end of the frame, for the object and everything below it.
+    void remove(Object& o);
+    // The first active object with the tag, in creation order.
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    // The first active object with the name.
+    Object* find(std::string_view name) const;
+    // By names from a root down ("Canvas/Hud/Heart1"), active or not.
+    Object* findPath(std::string_view path) const;
+    std::vector<Object*> roots() const;
+    std::size_t objectCount() const { return objects_.size(); }
+    template <class F>
+    void forEachObject(F&& f) const {
+        for (const auto& o : objects_) f(*o);
+    }
+
+    // ---- scenes
+    // Loads at the end of this frame. Returns false at once for an unknown scene name.
+    bool loadScene(std::string_view name);
+    // Loads now (start-up, tests). On a data error logs it, keeps the current scene and
+    // returns false.
+    bool loadSceneNow(std::string_view name);
+    // A scene given as JSON text (tests, tools); `label` names it in messages.
+    bool loadSceneFromText(std::string_view json, std::string_view label);
+    const std::string& sceneName() const { return sceneName_; }
+    // Position of the active scene in the build order, -1 when not in it.
+    int sceneBuildIndex() const;
+    // Name of the scene at a build position, empty when out of range.
+    std::string sceneNameAt(int index) const;
+    const std::vector<std::string>& buildOrder() const;
+
+    // Extensions add objects to a scene being built (the map loader draws the level from
+    // the scene's Tiled map); they report problems through the builder's errors.
+    using SceneExtension = std::function<void(SceneBuilder&, const SceneSpec&)>;
+    void addSceneExtension(SceneExtension ext) { sceneExtensions_.push_back(std::move(ext)); }
+    const std::vector<SceneExtension>& sceneExtensions() const { return sceneExtensions_; }
+    // Problems with the installation's config files, found when the app started.
+    const std::vector<std::string>& configErrors() const { return configErrors_; }
+
+    // ---- frames
+    // One frame of `unscaledDelta` seconds of real time.
+    void runFrame(float unscaledDelta);
+    std::uint64_t frameCount() const { return time_.frame(); }
+    // Overrides the physics step that the settings gave.
+    void setPhysicsStep(float seconds) { time_.fixedStep_ = seconds > 0.0005f ? seconds : 0.02f; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // The app quits: app-quit hooks, then the services save. Runs once.
+    void shutdown();
+    // Going to the background: held input is released and the services save now.
+    void suspend();
+
+    // Runs `action` in the next frame's input phase (after the first-frame hooks). UI
+    // events, scripts and controllers deliver taps and presses this way.
+    void queueInput(std::function<void()> action) { inputQueue_.push_back(std::move(action)); }
+    // A tap or click on an object: its behaviours' tapped hooks.
+    void tap(Object& o);
+
+    // ---- services
+    // A service by its class, or by an interface it was exposed as; null when absent.
+    template <class S>
+    S* service() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    // Services take part in the frame in the order they were added.
+    template <class S, class... Args>
+    S& addService(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        services_[std::type_index(typeid(S))] = static_cast<void*>(&ref);
+        serviceOrder_.push_back(std::move(s));
+        return ref;
+    }
+    // Makes `impl` findable as service<I>() too (for example the drawing service as the
+    // thing that takes screenshots).
+    template <class I>
+    void exposeService(I& impl) {
+        services_[std::type_index(typeid(I))] = static_cast<void*>(&impl);
+    }
+    // Runs the after-render hooks of the behaviours on `camera`'s object (draw service).
+    // Returns false when none took the frame.
+    bool runAfterRenderHooks(Object& camera, RenderTarget& source, RenderTarget& destination);
+
+    // ---- routines and timers
+    // Starts a routine owned by `owner`: it runs at once up to its first wait, then once a
+    // frame, and ends with its owner's object or scene.
+    void startRoutine(Behaviour& owner, Routine routine, std::string name = {});
+    // Starts the routine that owner's class lists under `name`; false if there is none.
+    bool startRoutine(Behaviour& owner, std::string_view name);
+    void stopRoutines(Behaviour& owner, std::string_view name = {});
+    std::size_t routineCount() const { return routines_.size(); }
+    // Calls the handler `name` of owner's class after `delay` seconds of game time and then
+    // every `period` seconds, for as long as the object lives. A delay of 0 calls it in the
+    // current frame's timer step.
+    bool repeat(Behaviour& owner, std::string_view name, float delay, float period);
+    void repeat(Behaviour& owner, std::function<void()> fn, float delay, float period, std::string name = {});
+    void cancelRepeats(Behaviour& owner, std::string_view name = {});
+
+    // ---- used by objects and the loader
+    void onTagChanged(Object& o, const std::string& oldTag);
+    void onNameChanged(Object& o, const std::string& oldName);
+    void onComponentAdded(Component& c);
+
+private:
+    struct RoutineEntry;
+    struct Repeater;
+
+    void loadConfig();
+    void runCreatedHooks();
+    void runStartHooks();
+    void runPhysicsSteps();
+    void runTimersAndRoutines();
+    void endOfFrame();
+    void destroyPending();
+    void destroyNow(std::vector<Object*> doomed);
+    void collectSubtree(Object& o, std::vector<Object*>& out);
+    bool enterScene(const std::string& name, const SceneSpec& spec);
+    void indexObject(Object& o);
+    void unindexObject(Object& o);
+    void resumeRoutine(RoutineEntry& r);
+
+    AppOptions options_;
+    Log log_;
+    Random random_;
+    GameTime time_;
+    Input input_;
+    Layers layers_;
+    Settings settings_;
+    Assets assets_;
+    ClassRegistry classes_;
+    std::unique_ptr<DataCatalog> data_;
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::unordered_map<std::string, std::vector<Object*>> byTag_;
+    std::unordered_map<std::string, std::vector<Object*>> byName_;
+    std::uint64_t nextId_ = 1;
+    std::vector<Object*> pendingRemoval_;
+    std::vector<Component*> pendingComponentRemoval_;
+
+    std::vector<Behaviour*> awaitingCreated_;
+    std::vector<Behaviour*> awaitingStart_;
+    std::vector<Behaviour*> updateList_;
+    std::vector<Behaviour*> fixedList_;
+    std::vector<Behaviour*> lateList_;
+    bool hookListsDirty_ = false;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<Repeater>> repeaters_;
+    std::vector<std::function<void()>> inputQueue_;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+    bool shutDown_ = false;
+    double physicsClock_ = 0;
+
+    std::vector<SceneExtension> sceneExtensions_;
+    std::vector<std::string> configErrors_;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::unique_ptr<Service>> serviceOrder_;
+
+    friend class Object;
+    friend class Behaviour;
+    friend class SceneBuilder;
+};
+
+}  // namespace host

@@ -1,0 +1,261 @@
+#include "host/data/SceneBuilder.h"
+
+#include "host/core/App.h"
+#include "host/data/DataCatalog.h"
+
+namespace host {
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+Object* walkDown(Object* from, const std::vector<std::string_view>& parts, std::size_t first) {
+    for (std::size_t i = first; from && i < parts.size(); ++i) from = from->child(parts[i]);
+    return from;
+}
+}  // namespace
+
+// Resolves references for one set of values: inside a template instance (paths relative
+// to its root, "." the root itself) or in the scene (paths from its top-level objects).
+class BuildContext : public BindContext {
+public:
+    BuildContext(SceneBuilder& b, Object* scopeRoot) : b_(b), scopeRoot_(scopeRoot) {}
+    App& app() override { return b_.app_; }
+
+    Object* resolveObject(std::string_view path, std::string& error) override {
+        Object* found = nullptr;
+        if (scopeRoot_) {
+            if (path == ".") return scopeRoot_;
+            found = walkDown(scopeRoot_, splitPath(path), 0);
+        } else {
+            auto parts = splitPath(path);
+            for (Object* r : b_.roots_)
+                if (r->name() == parts[0] && (found = walkDown(r, parts, 1))) break;
+        }
+        if (!found) error = "no object at path '" + std::string(path) + "'" + (scopeRoot_ ? " in the template" : "");
+        return found;
+    }
+
+    bool checkTemplate(std::string_view name, std::string& error) override {
+        DataCatalog& cat = b_.app_.data();
+        if (!cat.templateExists(name)) {
+            error = "no template '" + std::string(name) + "'";
+            return false;
+        }
+        switch (cat.templateCheck(name)) {
+        case DataCatalog::Check::Good:
+        case DataCatalog::Check::Running: return true;  // a template may refer to itself
+        case DataCatalog::Check::Bad: error = "template '" + std::string(name) + "' has errors"; return false;
+        case DataCatalog::Check::Unknown: break;
+        }
+        cat.setTemplateCheck(name, DataCatalog::Check::Running);
+        SceneBuilder trial(b_.app_);
+        std::string file = DataCatalog::templateFile(name);
+        bool ok = trial.makeTemplate(name, {}, file, "root") && trial.bind();
+        trial.discard();
+        cat.setTemplateCheck(name, ok ? DataCatalog::Check::Good : DataCatalog::Check::Bad);
+        if (!ok) {
+            for (const auto& e : trial.errors()) b_.errors_.push_back(e);
+            error = "template '" + std::string(name) + "' has errors";
+        }
+        return ok;
+    }
+
+private:
+    SceneBuilder& b_;
+    Object* scopeRoot_;
+};
+
+SceneBuilder::~SceneBuilder() {
+    if (!finished_ && !discarded_) discard();
+}
+
+Object* SceneBuilder::makeSceneObject(const ObjectSpec& spec, const std::string& file) {
+    Object* o = make(spec, file, nullptr, nullptr, 0);
+    if (o) roots_.push_back(o);
+    return o;
+}
+
+Object* SceneBuilder::makePlain(std::string name, Object* parent) {
+    Object& o = app_.createObject(std::move(name), parent);
+    made_.push_back(&o);
+    if (!parent) roots_.push_back(&o);
+    return &o;
+}
+
+Object* SceneBuilder::make(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot,
+                           int depth) {
+    if (!spec.templateName.empty()) return instance(spec, file, parent, scopeRoot, depth);
+    Object& o = app_.createObject(spec.name.value_or("Object"), parent);
+    made_.push_back(&o);
+    // The root of a template is the scope of the template's own references.
+    Object* scope = scopeRoot ? scopeRoot : (depth > 0 ? &o : nullptr);
+    applyProps(o, spec, file);
+    for (const auto& cs : spec.components) {
+        const ClassInfo* info = app_.classes().find(cs.type);
+        if (!info) {
+            errors_.push_back(file + ": object '" + o.path() + "': unknown class '" + cs.type + "'");
+            continue;
+        }
+        if (!info->make) {
+            errors_.push_back(file + ": object '" + o.path() + "': class '" + cs.type + "' cannot be made from data");
+            continue;
+        }
+        Component& c = o.attach(info->make(), info);
+        components_.push_back(&c);
+        if (!cs.values.empty()) pending_.push_back({&c, cs.values, file, scope});
+    }
+    for (const auto& child : spec.children) make(child, file, &o, scope, depth);
+    return &o;
+}
+
+Object* SceneBuilder::instance(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot,
+                               int depth) {
+    if (depth >= kMaxTemplateDepth) {
+        errors_.push_back(file + ": " + spec.where + ": templates nest too deeply (does '" + spec.templateName +
+                          "' contain itself?)");
+        return nullptr;
+    }
+    std::vector<std::string> errs;
+    const TemplateSpec* t = app_.data().templ(spec.templateName, errs);
+    if (!t) {
+        std::string at = parent ? "object '" + parent->path() + "'" : spec.where;
+        errors_.push_back(file + ": " + at + ": template '" + spec.templateName + "' cannot be used");
+        for (auto& e : errs) errors_.push_back(std::move(e));
+        return nullptr;
+    }
+    // The template's own objects: references inside resolve within the template.
+    Object* o = make(t->root, t->file, parent, nullptr, depth + 1);
+    if (!o) return nullptr;
+    // A root without a name takes the template's; one made of another template keeps that one's.
+    if (!t->root.name && t->root.templateName.empty()) o->setName(t->name);
+    applyProps(*o, spec, file);
+    // Values set on an instance resolve where the instance stands; for a template that is a
+    // variant of another, that is the variant itself.
+    Object* overrideScope = scopeRoot ? scopeRoot : (depth > 0 ? o : nullptr);
+    for (const auto& ov : spec.overrides) {
+        Object* target = o;
+        if (!ov.childPath.empty()) target = walkDown(o, splitPath(ov.childPath), 0);
+        if (!target) {
+            errors_.push_back(file + ": object '" + o->path() + "': 'set': no object '" + ov.childPath +
+                              "' in template '" + spec.templateName + "'");
+            continue;
+        }
+        Component* c = target->getByTypeName(ov.type);
+        if (!c) {
+            errors_.push_back(file + ": object '" + target->path() + "': 'set': no component '" + ov.type + "'");
+            continue;
+        }
+        pending_.push_back({c, ov.values, file, overrideScope});
+    }
+    return o;
+}
+
+Object* SceneBuilder::makeTemplate(std::string_view name, Vec3 position, const std::string& file,
+                                   const std::string& where, Object* parent, const std::vector<DataValue::Member>* values) {
+    ObjectSpec spec;
+    spec.where = where;
+    spec.templateName = std::string(name);
+    spec.position = position;
+    Object* o = instance(spec, file, parent, nullptr, 0);
+    if (!o) return nullptr;
+    if (!parent) roots_.push_back(o);
+    if (!values) return o;
+    for (const auto& [key, value] : *values) {
+        auto dot = key.find('.');
+        Component* target = nullptr;
+        std::string field = key;
+        if (dot != std::string::npos) {
+            target = o->getByTypeName(key.substr(0, dot));
+            field = key.substr(dot + 1);
+        } else {
+            for (const auto& c : o->components())
+                if (c->classInfo() && c->classInfo()->table.field(key)) {
+                    target = c.get();
+                    break;
+                }
+        }
+        if (!target) {
+            errors_.push_back(file + ": " + where + ": value '" + key + "': no component of template '" +
+                              std::string(name) + "' has such a field");
+            continue;
+        }
+        pending_.push_back({target, {{field, value}}, file, nullptr});
+    }
+    return o;
+}
+
+void SceneBuilder::applyProps(Object& o, const ObjectSpec& spec, const std::string& file) {
+    if (spec.name) o.setName(*spec.name);
+    if (spec.tag) o.setTag(*spec.tag);
+    if (!spec.layer.isNull()) {
+        int layer = -1;
+        if (spec.layer.isString()) {
+            layer = app_.layers().indexOf(spec.layer.asString());
+            if (layer < 0)
+                errors_.push_back(file + ": object '" + o.path() + "': unknown layer '" + spec.layer.asString() + "'");
+        } else {
+            double n = spec.layer.asNumber();
+            if (n >= 0 && n < Layers::kCount)
+                layer = static_cast<int>(n);
+            else
+                errors_.push_back(file + ": object '" + o.path() + "': layer " + spec.layer.describe() +
+                                  " is not 0..31");
+        }
+        if (layer >= 0) o.setLayer(layer);
+    }
+    if (spec.position) o.transform().setLocalPosition(*spec.position);
+    if (spec.rotation) o.transform().setLocalRotation(*spec.rotation);
+    if (spec.scale) o.transform().setLocalScale(*spec.scale);
+    if (spec.active) o.setActive(*spec.active);
+    if (spec.keep) o.keepOnSceneLoad();
+}
+
+bool SceneBuilder::bind() {
+    for (const auto& p : pending_) {
+        BuildContext ctx(*this, p.scopeRoot);
+        Component& c = *p.component;
+        const ClassInfo* info = c.classInfo();
+        for (const auto& [key, value] : p.values) {
+            const FieldDesc* f = info ? info->table.field(key) : nullptr;
+            if (!f) {
+                errors_.push_back(p.file + ": object '" + c.object().path() + "': unknown field '" + c.typeName() + "." +
+                                  key + "'");
+                continue;
+            }
+            std::string err = f->apply(c, value, ctx);
+            if (!err.empty())
+                errors_.push_back(p.file + ": object '" + c.object().path() + "': field '" + c.typeName() + "." + key +
+                                  "': " + err);
+        }
+    }
+    pending_.clear();
+    return errors_.empty();
+}
+
+void SceneBuilder::finish() {
+    finished_ = true;
+    for (Component* c : components_) c->object().finishAdd(*c);
+}
+
+void SceneBuilder::discard() {
+    if (discarded_ || finished_) return;
+    discarded_ = true;
+    app_.destroyNow(made_);
+    made_.clear();
+    roots_.clear();
+    components_.clear();
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/data/DataValue.h"
+#include "host/data/SceneSpec.h"
+
+namespace host {
+
+class App;
+class Component;
+class Object;
+
+// Builds objects from parsed scene and template data in three steps: make the objects and
+// components, apply the per-object values (references need every object to exist first),
+// then hand the components to their services. Nothing runs until finish(), so a scene
+// with errors can be thrown away without a trace.
+class SceneBuilder {
+public:
+    explicit SceneBuilder(App& app) : app_(app) {}
+    ~SceneBuilder();
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
+
+    // A top-level object of a scene; its paths resolve from the scene's top-level objects.
+    Object* makeSceneObject(const ObjectSpec& spec, const std::string& file);
+    // A template's objects at `position` with no rotation; its own references resolve
+    // inside the template. `values` are extra per-object values ("Class.Field" or "Field"
+    // keys), as a Tiled object's custom properties give them; their errors name `file`
+    // and `where`.
+    Object* makeTemplate(std::string_view name, Vec3 position, const std::string& file, const std::string& where,
+                         Object* parent = nullptr, const std::vector<DataValue::Member>* values = nullptr);
+    // A plain object with components made in code by an extension (such as map geometry).
+    Object* makePlain(std::string name, Object* parent = nullptr);
+
+    // Applies all values. False when anything failed; errors() says what.
+    bool bind();
+    // Hands the components to the host: from now on the objects are part of the game.
+    void finish();
+    // Destroys everything made (after a failed bind, or for a trial build).
+    void discard();
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    void addError(std::string e) { errors_.push_back(std::move(e)); }
+    const std::vector<Object*>& roots() const { return roots_; }
+    const std::vector<Object*>& made() const { return made_; }
+
+private:
+    struct PendingValues {
+        Component* component;
+        std::vector<DataValue::Member> values;
+        std::string file;
+        Object* scopeRoot;  // null: scene scope
+    };
+    Object* make(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot, int depth);
+    Object* instance(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot, int depth);
+    void applyProps(Object& o, const ObjectSpec& spec, const std::string& file);
+    friend class BuildContext;
+
+    App& app_;
+    std::vector<Object*> roots_;
+    std::vector<Object*> made_;
+    std::vector<Component*> components_;
+    std::vector<PendingValues> pending_;
+    std::vector<std::string> errors_;
+    bool finished_ = false;
+    bool discarded_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,175 @@
+#include "host/platform/InputScript.h"
+
+#include <sstream>
+
+#include "host/core/App.h"
+#include "host/core/Behaviour.h"
+#include "host/core/Controls.h"
+#include "host/data/Assets.h"
+
+namespace host {
+
+namespace {
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool number(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+template <class T>
+T* findOn(Object& o) {
+    for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+// The first control of type T anywhere, for a stick event that names no object.
+template <class T>
+T* findAnywhere(App& app) {
+    T* found = nullptr;
+    app.forEachObject([&](Object& o) {
+        if (!found && o.activeInHierarchy()) found = findOn<T>(o);
+    });
+    return found;
+}
+}  // namespace
+
+bool InputScript::parse(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        auto hash = raw.find('#');
+        std::string line = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::string frameText, verb;
+        words >> frameText >> verb;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + ": \"" + line + "\"";
+            return false;
+        };
+        std::uint64_t frame = 0;
+        try {
+            std::size_t used = 0;
+            long long f = std::stoll(frameText, &used);
+            if (used != frameText.size() || f < 1) return fail("expected a frame number from 1");
+            frame = static_cast<std::uint64_t>(f);
+        } catch (...) {
+            return fail("expected a frame number from 1");
+        }
+        std::string rest;
+        std::getline(words, rest);
+        rest = trim(rest);
+        Event e;
+        e.line = lineNo;
+        if (verb == "key") {
+            auto space = rest.find(' ');
+            std::string dir = rest.substr(0, space);
+            std::string name = space == std::string::npos ? "" : trim(rest.substr(space + 1));
+            if ((dir != "down" && dir != "up") || name.empty()) return fail("expected 'key down NAME' or 'key up NAME'");
+            e.verb = "key-" + dir;
+            e.text = name;
+        } else if (verb == "pointer") {
+            std::istringstream p(rest);
+            std::string what, xs, ys, extra;
+            p >> what >> xs >> ys >> extra;
+            if (what == "move") {
+                if (!number(xs, e.x) || !number(ys, e.y) || !extra.empty()) return fail("expected 'pointer move X Y'");
+            } else if ((what != "down" && what != "up") || !xs.empty()) {
+                return fail("expected 'pointer move X Y', 'pointer down' or 'pointer up'");
+            }
+            e.verb = "pointer-" + what;
+        } else if (verb == "tap" || verb == "press") {
+            if (rest.empty()) return fail("expected an object path");
+            e.verb = verb;
+            e.text = rest;
+        } else if (verb == "stick") {
+            auto space = rest.find(' ');
+            if (!number(rest.substr(0, space), e.x)) return fail("expected 'stick VALUE [PATH]'");
+            e.verb = verb;
+            e.text = space == std::string::npos ? "" : trim(rest.substr(space + 1));
+        } else if (verb == "quit") {
+            if (!rest.empty()) return fail("'quit' takes nothing");
+            e.verb = verb;
+        } else {
+            return fail("unknown event '" + verb + "'");
+        }
+        events_.emplace(frame, std::move(e));
+    }
+    return true;
+}
+
+bool InputScript::load(const std::string& path, std::string& error) {
+    std::string err;
+    auto text = readWholeFile(path, err);
+    if (!text) {
+        error = err;
+        return false;
+    }
+    if (!parse(*text, err)) {
+        error = path + ": " + err;
+        return false;
+    }
+    return true;
+}
+
+void InputScript::apply(App& app, std::uint64_t frame) const {
+    auto [first, last] = events_.equal_range(frame);
+    for (auto it = first; it != last; ++it) {
+        const Event& e = it->second;
+        Input& in = app.input();
+        if (e.verb == "key-down") {
+            in.keyDown(e.text);
+        } else if (e.verb == "key-up") {
+            in.keyUp(e.text);
+        } else if (e.verb == "pointer-move") {
+            in.pointerMove({e.x, e.y});
+        } else if (e.verb == "pointer-down") {
+            in.pointerDown();
+        } else if (e.verb == "pointer-up") {
+            in.pointerUp();
+        } else if (e.verb == "quit") {
+            app.requestQuit();
+        } else {
+            // Taps, presses and stick moves name objects: look them up when they happen.
+            Event copy = e;
+            app.queueInput([&app, copy] {
+                Object* o = copy.text.empty() ? nullptr : app.findPath(copy.text);
+                if (!copy.text.empty() && !o) {
+                    app.log().warning("script line " + std::to_string(copy.line) + ": no object '" + copy.text + "'");
+                    return;
+                }
+                if (copy.verb == "tap") {
+                    app.tap(*o);
+                } else if (copy.verb == "press") {
+                    if (auto* p = findOn<Pressable>(*o))
+                        p->press();
+                    else
+                        app.log().warning("script line " + std::to_string(copy.line) + ": '" + copy.text +
+                                          "' is not a button");
+                } else if (copy.verb == "stick") {
+                    StickControl* s = o ? findOn<StickControl>(*o) : findAnywhere<StickControl>(app);
+                    if (s)
+                        s->setStickValue(copy.x);
+                    else
+                        app.log().warning("script line " + std::to_string(copy.line) + ": no stick");
+                }
+            });
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class App;
+
+// Input events by frame, for headless runs, end-to-end checks and tests. One event a line,
+// "#" starts a comment:
+//   <frame> key down <name>        <frame> key up <name>        (names as "left shift")
+//   <frame> pointer move <x> <y>   <frame> pointer down         <frame> pointer up
+//   <frame> tap <object path>      <frame> press <object path>  (a button)
+//   <frame> stick <value> [<object path>]                       <frame> quit
+// Events of frame N reach the game before frame N runs.
+class InputScript {
+public:
+    struct Event {
+        int line = 0;
+        std::string verb;   // key-down, key-up, pointer-move, pointer-down, pointer-up, tap, press, stick, quit
+        std::string text;   // key name or object path
+        float x = 0, y = 0; // pointer position, or x = the stick value
+    };
+
+    // False with a message naming the line on a malformed script.
+    bool parse(const std::string& text, std::string& error);
+    bool load(const std::string& path, std::string& error);
+    // Feeds the events of `frame` to the app.
+    void apply(App& app, std::uint64_t frame) const;
+    bool empty() const { return events_.empty(); }
+    std::uint64_t lastFrame() const { return events_.empty() ? 0 : events_.rbegin()->first; }
+
+private:
+    std::multimap<std::uint64_t, Event> events_;
+};
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+
+#include "host/platform/RunConfig.h"
+
+namespace host {
+
+class App;
+class ClassRegistry;
+
+// What the game brings to the host: its classes and the reset of their class-wide fields.
+struct GameSetup {
+    std::function<void(ClassRegistry&)> registerClasses;
+    std::function<void()> resetStatics;
+};
+
+// Runs the game as the command line asks: a window or a headless run, or the data check.
+// Returns the process exit code.
+int runProgram(const RunConfig& config, const GameSetup& game);
+
+// The asset roots for a run: the --assets folder or the one found next to the program,
+// then the folder of files generated at build time.
+std::vector<std::string> assetRootsFor(const RunConfig& config);
+
+}  // namespace host

@@ -1,0 +1,80 @@
+#include "host/platform/Window.h"
+
+#include "host/core/App.h"
+#include "host/core/Input.h"
+
+namespace host {
+
+std::string keyName(SDL_Keycode key) { return Input::normalise(SDL_GetKeyName(key)); }
+
+Window::~Window() {
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::open(const std::string& title, int width, int height, std::string& error) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void Window::size(int& w, int& h) const {
+    w = h = 0;
+    if (!window_) return;
+    if (SDL_Renderer* r = SDL_GetRenderer(window_); r && SDL_GetRendererOutputSize(r, &w, &h) == 0) return;
+    SDL_GetWindowSize(window_, &w, &h);
+}
+
+void Window::toggleFullscreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::pollEvents(App& app) {
+    SDL_Event e;
+    Input& in = app.input();
+    while (SDL_PollEvent(&e)) {
+        bool used = false;
+        for (auto& h : handlers_)
+            if (h(e)) {
+                used = true;
+                break;
+            }
+        if (used) continue;
+        switch (e.type) {
+        case SDL_QUIT: app.requestQuit(); break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11 ||
+                (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                toggleFullscreen();
+                break;
+            }
+            in.keyDown(keyName(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP: in.keyUp(keyName(e.key.keysym.sym)); break;
+        case SDL_MOUSEMOTION: in.pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                in.pointerMove({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                in.pointerDown();
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) in.pointerUp();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.suspend();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: app.suspend(); break;
+        case SDL_APP_TERMINATING: app.requestQuit(); break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace host
