@@ -408,6 +408,7 @@ void App::runFrame(float unscaledDelta) {
     for (auto& s : serviceOrder_) s->draw();
     endOfFrame();
     for (auto& s : serviceOrder_) s->frameEnd();
+    debugLines_.clear();
     input_.endFrame();
     inFrame_ = false;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/core/DebugLines.h"
 #include "host/core/GameTime.h"
 #include "host/core/Input.h"
 #include "host/core/Layers.h"
@@ -72,6 +73,7 @@ public:
     Assets& assets() { return assets_; }
     ClassRegistry& classes() { return classes_; }
     DataCatalog& data() { return *data_; }
+    DebugLines& debugLines() { return debugLines_; }
 
     // ---- objects
     Object& createObject(std::string name = "Object", Object* parent = nullptr);
@@ -211,6 +213,7 @@ private:
     Assets assets_;
     ClassRegistry classes_;
     std::unique_ptr<DataCatalog> data_;
+    DebugLines debugLines_;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::unordered_map<std::string, std::vector<Object*>> byTag_;
