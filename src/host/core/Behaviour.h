@@ -61,6 +61,14 @@ public:
 
     void onRunningChanged(bool running) override;
 
+    // Routines and repeating timers owned by this behaviour (they end with its object).
+    void startRoutine(Routine r, std::string name = {}) { app().startRoutine(*this, std::move(r), std::move(name)); }
+    bool startRoutine(std::string_view name) { return app().startRoutine(*this, name); }
+    void stopRoutines(std::string_view name = {}) { app().stopRoutines(*this, name); }
+    bool repeat(std::string_view handler, float delay, float period) {
+        return app().repeat(*this, handler, delay, period);
+    }
+
 protected:
     Transform& transform() const { return object().transform(); }
     GameTime& time() const { return app().time(); }
@@ -85,12 +93,6 @@ protected:
         return object().getInChildren<T>();
     }
 
-    void startRoutine(Routine r, std::string name = {}) { app().startRoutine(*this, std::move(r), std::move(name)); }
-    bool startRoutine(std::string_view name) { return app().startRoutine(*this, name); }
-    void stopRoutines(std::string_view name = {}) { app().stopRoutines(*this, name); }
-    bool repeat(std::string_view handler, float delay, float period) {
-        return app().repeat(*this, handler, delay, period);
-    }
 
 private:
     friend class App;

@@ -39,8 +39,11 @@ float Random::range(float a, float b) {
         floats_.pop_front();
         return v;
     }
-    if (a == b) return a;
-    float t = value();
+    return fromUnit(a, b, value());
+}
+
+float Random::fromUnit(float a, float b, float t) {
+    if (a == b || t <= 0.0f) return a;
     if (t >= 1.0f) return b;
     float v = a + (b - a) * t;
     // Rounding must never step outside the requested bounds.

@@ -22,6 +22,8 @@ public:
     Vec3 insideUnitSphere();
     // Uniform in [0, 1].
     float value();
+    // Maps t in [0, 1] onto [a, b] so that t = 0 gives a and t = 1 gives b exactly.
+    static float fromUnit(float a, float b, float t);
 
     void pushInt(int v) { ints_.push_back(v); }
     void pushFloat(float v) { floats_.push_back(v); }
