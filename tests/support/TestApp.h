@@ -7,6 +7,7 @@
 
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
+#include "host/data/DataCatalog.h"
 
 namespace testing_support {
 

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "host/core/Controls.h"
+#include "host/platform/InputScript.h"
+#include "support/TestApp.h"
+#include "support/TestBehaviours.h"
+
+using testing_support::TestApp;
+
+namespace {
+
+struct FakeButton : host::Component, host::Pressable {
+    int presses = 0;
+    void press() override { ++presses; }
+};
+struct FakeStick : host::Component, host::StickControl {
+    float value = 0;
+    void setStickValue(float v) override { value = v; }
+    float stickValue() const override { return value; }
+};
+
+}  // namespace
+
+TEST(InputScript, MalformedLinesAreRefusedWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (Case c : {Case{"0 key down w", "line 1"}, Case{"x key down w", "frame number"}, Case{"3 key sideways w", "key down"},
+                   Case{"3 key down", "key down"}, Case{"3 pointer move 1", "pointer move X Y"},
+                   Case{"# ok\n\n4 tap\n", "line 3"}, Case{"5 stick much", "stick VALUE"}, Case{"6 quit now", "takes nothing"},
+                   Case{"7 dance", "unknown event 'dance'"}}) {
+        host::InputScript s;
+        std::string err;
+        EXPECT_FALSE(s.parse(c.text, err)) << c.text;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
+TEST(InputScript, EventsReachTheGameBeforeTheirFrame) {
+    TestApp::Options o;
+    o.gameAssets = false;
+    o.registerClasses = testing_support::registerTestClasses;
+    TestApp t(o);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+      {"name": "Canvas", "children": [{"name": "Jump"}, {"name": "Stick"}]},
+      {"name": "Crate", "components": [{"type": "Recorder", "Name": "crate", "Physics": false}]}
+    ]})"));
+    auto& button = t.path("Canvas/Jump")->add<FakeButton>();
+    auto& stick = t.path("Canvas/Stick")->add<FakeStick>();
+    host::InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.parse(R"(
+      1 key down left shift   # names may have spaces
+      1 pointer move 640 360
+      2 pointer down
+      2 press Canvas/Jump
+      2 tap Crate
+      3 stick 0.75
+      3 key up left shift
+      4 press Canvas/Missing
+      5 quit
+    )", err)) << err;
+    auto frame = [&](std::uint64_t n) {
+        s.apply(t.app(), n);
+        t.step();
+    };
+    frame(1);
+    EXPECT_TRUE(t.input().held("left shift"));
+    EXPECT_EQ(t.input().pointer(), host::Vec2(640, 360));
+    frame(2);
+    EXPECT_EQ(button.presses, 1);
+    EXPECT_EQ(t.log().count("crate tapped"), 1u);
+    frame(3);
+    EXPECT_FLOAT_EQ(stick.value, 0.75f);
+    EXPECT_FALSE(t.input().held("left shift"));
+    frame(4);
+    EXPECT_EQ(t.log().countContaining("no object 'Canvas/Missing'"), 1u);
+    EXPECT_FALSE(t.app().quitRequested());
+    frame(5);
+    EXPECT_TRUE(t.app().quitRequested());
+}
