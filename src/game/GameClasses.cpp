@@ -3,16 +3,24 @@
 #include "demo/FrameProbe.h"
 #include "demo/Spinner.h"
 #include "host/data/ClassRegistry.h"
+#include "presentation/CameraFollow.h"
+#include "presentation/CameraShake.h"
+#include "presentation/PlayerDirect.h"
 
 namespace game {
 
 void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::FrameProbe>("FrameProbe");
     r.add<demo::Spinner>("Spinner");
+
+    r.add<presentation::CameraFollow>("CameraFollow");
+    r.add<presentation::CameraShake>("CameraShake");
+    r.add<presentation::PlayerDirect>("PlayerDirect");
 }
 
 void resetGameStatics() {
     demo::FrameProbe::resetStatics();
+    presentation::CameraShake::resetStatics();
 }
 
 }  // namespace game
