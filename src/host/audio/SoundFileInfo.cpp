@@ -117,11 +117,12 @@ bool inspectOgg(std::string_view b, SoundFileInfo& info, std::string& error) {
         error = "Ogg stream header has impossible values";
         return false;
     }
-    // The length is the granule position of the stream's last page that ends a packet.
+    // The length is the granule position of the stream's last complete page.
     for (std::size_t pos = b.size() >= 27 ? b.size() - 27 : 0;; --pos) {
         OggPage page;
-        if (b[pos] == 'O' && readOggPage(b, pos, page) && page.serial == first.serial &&
-            page.granule != ~std::uint64_t{0} && pos > 0) {
+        // Header pages sit at granule 0; a page that ends no packet reads as all ones.
+        if (b[pos] == 'O' && pos > 0 && readOggPage(b, pos, page) && page.serial == first.serial &&
+            page.granule != ~std::uint64_t{0} && page.granule > 0) {
             info.frames = static_cast<std::int64_t>(page.granule) - preSkip;
             if (info.frames < 0) info.frames = 0;
             return true;
