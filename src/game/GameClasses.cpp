@@ -1,6 +1,7 @@
 #include "game/GameClasses.h"
 
 #include "demo/FrameProbe.h"
+#include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
 #include "host/data/ClassRegistry.h"
 
@@ -9,6 +10,7 @@ namespace game {
 void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::FrameProbe>("FrameProbe");
     r.add<demo::Spinner>("Spinner");
+    r.add<demo::SoundBoard>("SoundBoard");
 }
 
 void resetGameStatics() {

@@ -13,9 +13,10 @@ Audio::Audio(App& app, Options options) : app_(app), options_(options), library_
     if (options_.openDevice) {
         std::string error;
         device_ = MixerDevice::open(options_.channels, error);
-        if (device_)
+        if (device_) {
             options_.channels = device_->channels();
-        else
+            app_.log().info("sound on: " + std::to_string(options_.channels) + " effect channels and a music stream");
+        } else
             app_.log().warning("sound is off: " + error);
     }
     channels_.resize(static_cast<std::size_t>(options_.channels));
