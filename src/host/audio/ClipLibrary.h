@@ -19,14 +19,16 @@ public:
     // The clip named `name` ("sounds/jump", or with its extension). An empty clip and a
     // message naming the file when it is missing or broken.
     SoundClip load(std::string_view name, std::string& error);
-    std::size_t size() const { return clips_.size(); }
+    // Files read so far.
+    std::size_t size() const { return byFile_.size(); }
 
     // Without a library: reads the file every time (the data check, tests without sound).
     static SoundClip loadUncached(const Assets& assets, std::string_view name, std::string& error);
 
 private:
     const Assets* assets_;
-    std::map<std::string, std::shared_ptr<const ClipData>, std::less<>> clips_;
+    std::map<std::string, std::shared_ptr<const ClipData>, std::less<>> byName_;
+    std::map<std::string, std::shared_ptr<const ClipData>, std::less<>> byFile_;
 };
 
 }  // namespace host

@@ -262,8 +262,8 @@ TEST(SoundClipField, AListOfClipsReadsFromTheDataAndSharesEachFile) {
     EXPECT_NEAR(box->soundtrack[0].duration(), 1.25, 1e-3);
     EXPECT_NEAR(box->soundtrack[1].duration(), 0.5, 1e-3);
     EXPECT_EQ(box->soundtrack[0], box->soundtrack[3]);
-    EXPECT_EQ(box->soundtrack[2].data()->file, "sounds/song.ogg");
-    EXPECT_EQ(audioOf(t).clips().size(), 3u);
+    EXPECT_EQ(box->soundtrack[2], box->soundtrack[0]);  // the same file, named with its extension
+    EXPECT_EQ(audioOf(t).clips().size(), 2u);
 
     box->audio->setClip(box->soundtrack[1]);
     box->audio->play();
