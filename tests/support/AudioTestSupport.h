@@ -2,6 +2,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 #include "support/TestApp.h"
 
 namespace testing_support {
+
+inline std::string readWholeText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
 // A music player the way the game's scenes hold one: a source and a list of clips.
 class Jukebox : public host::Behaviour {

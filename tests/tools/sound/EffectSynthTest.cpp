@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "EffectSynth.h"
 #include "SoundStats.h"
 #include "host/audio/SoundFileInfo.h"
+#include "support/AudioTestSupport.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // Crossings of zero per second over a stretch of the sound: goes up as the pitch rises.
 double crossingRate(const std::vector<float>& s, double from, double to, int rate) {
@@ -45,7 +37,7 @@ TEST_P(GameEffects, RenderToAFinishedSound) {
     std::string file = std::string(POCKET_TEST_ASSETS) + "/sounds/" + e.name + ".sfx";
     sound::EffectSpec spec;
     std::string err;
-    ASSERT_TRUE(sound::parseEffect(readText(file), file, spec, err)) << err;
+    ASSERT_TRUE(sound::parseEffect(testing_support::readWholeText(file), file, spec, err)) << err;
     auto samples = sound::renderEffect(spec);
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(std::llround(spec.length() * spec.sampleRate)));
 
@@ -60,7 +52,7 @@ TEST_P(GameEffects, RenderToAFinishedSound) {
     EXPECT_LT(st.startLevel, 0.01) << st.describe();
     EXPECT_LT(st.endLevel, 0.01) << st.describe();
 
-    std::string built = readText(std::string(POCKET_GENERATED_ASSETS) + "/sounds/" + e.name + ".wav");
+    std::string built = testing_support::readWholeText(std::string(POCKET_GENERATED_ASSETS) + "/sounds/" + e.name + ".wav");
     host::SoundFileInfo info;
     ASSERT_TRUE(host::inspectSoundFile(built, info, err)) << e.name << ".wav: " << err;
     EXPECT_EQ(info.frames, static_cast<std::int64_t>(samples.size()));
@@ -79,7 +71,7 @@ TEST(EffectSynth, PitchMovesTheWayTheEffectSays) {
         std::string file = std::string(POCKET_TEST_ASSETS) + "/sounds/" + name + ".sfx";
         sound::EffectSpec spec;
         std::string err;
-        ASSERT_TRUE(sound::parseEffect(readText(file), file, spec, err)) << err;
+        ASSERT_TRUE(sound::parseEffect(testing_support::readWholeText(file), file, spec, err)) << err;
         auto s = sound::renderEffect(spec);
         double early = crossingRate(s, 0.05, 0.25, spec.sampleRate), late = crossingRate(s, 0.5, 0.7, spec.sampleRate);
         if (rises)

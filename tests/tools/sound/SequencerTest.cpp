@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "Sequencer.h"
 #include "SoundStats.h"
 #include "host/audio/SoundFileInfo.h"
+#include "support/AudioTestSupport.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 sound::Song parsed(const std::string& text) {
     sound::Song song;
@@ -99,13 +91,13 @@ TEST(Sequencer, TheGamesMusicLoopsAreBuiltToTheirLength) {
         std::string file = std::string(POCKET_TEST_ASSETS) + "/music/" + name + ".pattern";
         sound::Song song;
         std::string err;
-        ASSERT_TRUE(sound::parseSong(readText(file), file, song, err)) << err;
+        ASSERT_TRUE(sound::parseSong(testing_support::readWholeText(file), file, song, err)) << err;
         double seconds = song.totalSteps() * 60.0 / (song.tempo * song.stepsPerBeat);
         EXPECT_GT(seconds, 15.0) << name;
         EXPECT_LT(seconds, 60.0) << name;
         EXPECT_EQ(song.loopSamples(), static_cast<std::size_t>(std::llround(seconds * song.sampleRate))) << name;
 
-        std::string built = readText(std::string(POCKET_GENERATED_ASSETS) + "/music/" + name + ".ogg");
+        std::string built = testing_support::readWholeText(std::string(POCKET_GENERATED_ASSETS) + "/music/" + name + ".ogg");
         host::SoundFileInfo info;
         ASSERT_TRUE(host::inspectSoundFile(built, info, err)) << name << ".ogg: " << err;
         EXPECT_EQ(info.format, host::SoundFormat::OggVorbis);
