@@ -16,8 +16,9 @@ Audio::Audio(App& app, Options options) : app_(app), options_(options), library_
         if (device_) {
             options_.channels = device_->channels();
             app_.log().info("sound on: " + std::to_string(options_.channels) + " effect channels and a music stream");
-        } else
+        } else {
             app_.log().warning("sound is off: " + error);
+        }
     }
     channels_.resize(static_cast<std::size_t>(options_.channels));
 }
@@ -63,7 +64,7 @@ int Audio::claimChannel(SoundSource& source) {
         SoundSource* owner = channels_[i].get();
         int c = static_cast<int>(i);
         if (!owner || !ownsChannel(*owner, c)) {
-            if (owner) owner->channel_ = -1;
+            if (owner && owner->channel_ == c) owner->channel_ = -1;
             return c;
         }
         int& best = owner->playingLoop_ ? oldestLooping : oldest;
