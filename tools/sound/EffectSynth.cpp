@@ -7,13 +7,13 @@
 
 namespace sound {
 
-double EffectSpec::length() const {
+double Effect::length() const {
     double end = 0;
     for (const auto& v : voices) end = std::max(end, v.delay + v.length(v.effectHeld()));
     return end;
 }
 
-bool parseEffect(std::string_view text, const std::string& label, EffectSpec& out, std::string& error) {
+bool parseEffect(std::string_view text, const std::string& label, Effect& out, std::string& error) {
     ParamFile file;
     if (!file.parse(text, label, error)) return false;
     out = {};
@@ -72,16 +72,16 @@ void normalise(std::vector<float>& samples, double peak) {
     for (float& s : samples) s *= gain;
 }
 
-std::vector<float> renderEffect(const EffectSpec& spec) {
-    auto count = static_cast<std::size_t>(std::llround(spec.length() * spec.sampleRate));
+std::vector<float> renderEffect(const Effect& effect) {
+    auto count = static_cast<std::size_t>(std::llround(effect.length() * effect.sampleRate));
     std::vector<float> mix(count, 0.0f);
     std::uint32_t seed = 12345;
-    for (const auto& voice : spec.voices) {
-        auto start = static_cast<std::size_t>(std::llround(voice.delay * spec.sampleRate));
-        auto tone = renderTone(voice, voice.pitch, voice.effectHeld(), spec.sampleRate, seed += 7919);
+    for (const auto& voice : effect.voices) {
+        auto start = static_cast<std::size_t>(std::llround(voice.delay * effect.sampleRate));
+        auto tone = renderTone(voice, voice.pitch, voice.effectHeld(), effect.sampleRate, seed += 7919);
         for (std::size_t i = 0; i < tone.size() && start + i < count; ++i) mix[start + i] += tone[i];
     }
-    normalise(mix, spec.peak);
+    normalise(mix, effect.peak);
     return mix;
 }
 

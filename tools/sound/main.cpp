@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
     std::vector<float> samples;
     int rate = 0;
     if (mode == "effect") {
-        sound::EffectSpec spec;
-        if (!sound::parseEffect(text.str(), in, spec, error)) {
+        sound::Effect effect;
+        if (!sound::parseEffect(text.str(), in, effect, error)) {
             std::fprintf(stderr, "pocket-sound: %s\n", error.c_str());
             return 1;
         }
-        samples = sound::renderEffect(spec);
-        rate = spec.sampleRate;
+        samples = sound::renderEffect(effect);
+        rate = effect.sampleRate;
     } else if (mode == "music") {
         sound::Song song;
         if (!sound::parseSong(text.str(), in, song, error)) {

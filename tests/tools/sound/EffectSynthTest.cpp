@@ -19,13 +19,13 @@ double crossingRate(const std::vector<float>& s, double from, double to, int rat
     return n * rate / static_cast<double>(b - a);
 }
 
-struct Effect {
+struct GameEffect {
     const char* name;
     double minSeconds, maxSeconds;
 };
-void PrintTo(const Effect& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const GameEffect& e, std::ostream* os) { *os << e.name; }
 
-class GameEffects : public testing::TestWithParam<Effect> {};
+class GameEffects : public testing::TestWithParam<GameEffect> {};
 
 }  // namespace
 
@@ -33,15 +33,15 @@ class GameEffects : public testing::TestWithParam<Effect> {};
 // but not clipped, centred, and starts and ends at silence so it does not click. The file
 // the build made from it says the same length.
 TEST_P(GameEffects, RenderToAFinishedSound) {
-    const Effect& e = GetParam();
+    const GameEffect& e = GetParam();
     std::string file = std::string(POCKET_TEST_ASSETS) + "/sounds/" + e.name + ".sfx";
-    sound::EffectSpec spec;
+    sound::Effect effect;
     std::string err;
-    ASSERT_TRUE(sound::parseEffect(testing_support::readWholeText(file), file, spec, err)) << err;
-    auto samples = sound::renderEffect(spec);
-    ASSERT_EQ(samples.size(), static_cast<std::size_t>(std::llround(spec.length() * spec.sampleRate)));
+    ASSERT_TRUE(sound::parseEffect(testing_support::readWholeText(file), file, effect, err)) << err;
+    auto samples = sound::renderEffect(effect);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(std::llround(effect.length() * effect.sampleRate)));
 
-    sound::SoundStats st = sound::measure(samples, spec.sampleRate);
+    sound::SoundStats st = sound::measure(samples, effect.sampleRate);
     EXPECT_GE(st.seconds, e.minSeconds) << st.describe();
     EXPECT_LE(st.seconds, e.maxSeconds) << st.describe();
     EXPECT_GE(st.peak, 0.5) << st.describe();
@@ -56,24 +56,24 @@ TEST_P(GameEffects, RenderToAFinishedSound) {
     host::SoundFileInfo info;
     ASSERT_TRUE(host::inspectSoundFile(built, info, err)) << e.name << ".wav: " << err;
     EXPECT_EQ(info.frames, static_cast<std::int64_t>(samples.size()));
-    EXPECT_EQ(info.sampleRate, spec.sampleRate);
+    EXPECT_EQ(info.sampleRate, effect.sampleRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, GameEffects,
-                         testing::Values(Effect{"click", 0.02, 0.1}, Effect{"tap", 0.02, 0.1},
-                                         Effect{"jump", 0.1, 0.4}, Effect{"shot", 0.08, 0.3},
-                                         Effect{"coin", 0.2, 0.6}, Effect{"hit", 0.1, 0.4},
-                                         Effect{"chest", 0.5, 1.5}, Effect{"death", 0.7, 2.0}),
-                         [](const testing::TestParamInfo<Effect>& p) { return std::string(p.param.name); });
+                         testing::Values(GameEffect{"click", 0.02, 0.1}, GameEffect{"tap", 0.02, 0.1},
+                                         GameEffect{"jump", 0.1, 0.4}, GameEffect{"shot", 0.08, 0.3},
+                                         GameEffect{"coin", 0.2, 0.6}, GameEffect{"hit", 0.1, 0.4},
+                                         GameEffect{"chest", 0.5, 1.5}, GameEffect{"death", 0.7, 2.0}),
+                         [](const testing::TestParamInfo<GameEffect>& p) { return std::string(p.param.name); });
 
 TEST(EffectSynth, PitchMovesTheWayTheEffectSays) {
     for (auto [name, rises] : {std::pair{"jump", true}, std::pair{"death", false}}) {
         std::string file = std::string(POCKET_TEST_ASSETS) + "/sounds/" + name + ".sfx";
-        sound::EffectSpec spec;
+        sound::Effect effect;
         std::string err;
-        ASSERT_TRUE(sound::parseEffect(testing_support::readWholeText(file), file, spec, err)) << err;
-        auto s = sound::renderEffect(spec);
-        double early = crossingRate(s, 0.05, 0.25, spec.sampleRate), late = crossingRate(s, 0.5, 0.7, spec.sampleRate);
+        ASSERT_TRUE(sound::parseEffect(testing_support::readWholeText(file), file, effect, err)) << err;
+        auto s = sound::renderEffect(effect);
+        double early = crossingRate(s, 0.05, 0.25, effect.sampleRate), late = crossingRate(s, 0.5, 0.7, effect.sampleRate);
         if (rises)
             EXPECT_GT(late, early * 1.5) << name;
         else
@@ -83,7 +83,7 @@ TEST(EffectSynth, PitchMovesTheWayTheEffectSays) {
 
 // The length is the latest voice's delay, attack, decay, hold and release.
 TEST(EffectSynth, LastsUntilTheLastVoiceHasFaded) {
-    sound::EffectSpec spec;
+    sound::Effect effect;
     std::string err;
     ASSERT_TRUE(sound::parseEffect(R"(sample_rate = 8000
 [voice]
@@ -99,10 +99,10 @@ decay = 0.02
 hold = 0.1
 release = 0.07
 )",
-                                   "test.sfx", spec, err))
+                                   "test.sfx", effect, err))
         << err;
-    EXPECT_DOUBLE_EQ(spec.length(), 0.25);
-    auto s = sound::renderEffect(spec);
+    EXPECT_DOUBLE_EQ(effect.length(), 0.25);
+    auto s = sound::renderEffect(effect);
     EXPECT_EQ(s.size(), 2000u);
     // Nothing before the first voice has begun, nothing at all after the last has ended.
     EXPECT_EQ(s.front(), 0.0f);
@@ -119,9 +119,9 @@ void PrintTo(const BadEffect& b, std::ostream* os) { *os << b.what; }
 class BadEffects : public testing::TestWithParam<BadEffect> {};
 
 TEST_P(BadEffects, SayWhereAndWhy) {
-    sound::EffectSpec spec;
+    sound::Effect effect;
     std::string err;
-    EXPECT_FALSE(sound::parseEffect(GetParam().text, "boom.sfx", spec, err));
+    EXPECT_FALSE(sound::parseEffect(GetParam().text, "boom.sfx", effect, err));
     EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
 }
 
