@@ -229,6 +229,7 @@ TEST_P(SoundSources, MusicHasOneStreamThatTheLatestMusicSourceTakes) {
     t->stepSeconds(1.05f);
     EXPECT_FALSE(level->isPlaying());
     EXPECT_EQ(audioOf(*t).musicSource(), nullptr);
+    EXPECT_TRUE(t->errors().empty()) << testing::PrintToString(t->errors());  // the Ogg streamed
 }
 
 TEST_P(SoundSources, PausingTheGamesTimeDoesNotHoldSoundsBack) {
