@@ -1,6 +1,7 @@
 #include "game/GameClasses.h"
 
 #include "demo/FrameProbe.h"
+#include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
 #include "host/data/ClassRegistry.h"
 #include "presentation/CameraFollow.h"
@@ -12,6 +13,7 @@ namespace game {
 void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::FrameProbe>("FrameProbe");
     r.add<demo::Spinner>("Spinner");
+    r.add<demo::SoundBoard>("SoundBoard");
 
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");

@@ -1,20 +1,22 @@
 #include "host/platform/HostSetup.h"
 
+#include "host/audio/Audio.h"
+#include "host/audio/SoundSource.h"
 #include "host/core/App.h"
 #include "host/platform/RunConfig.h"
 
 namespace host {
 
 void registerHostClasses(ClassRegistry& registry) {
-    (void)registry;
     // Each service adds its components here (bodies and shapes, sprites, UI elements, ...).
+    registry.add<SoundSource>("SoundSource");
 }
 
 void installServices(App& app, const RunConfig& config, Window* window) {
-    (void)app;
-    (void)config;
     (void)window;
     // Each service is added here in the order it takes part in the frame.
+    // A headless run never opens the sound device; the game runs the same, silently.
+    app.addService<Audio>(app, Audio::Options{.openDevice = !config.headless, .channels = 32});
 }
 
 }  // namespace host

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "support/AudioTestSupport.h"
+
+using host::SoundSource;
+using testing_support::audioOf;
+using testing_support::audioOptions;
+using testing_support::SoundFolder;
+using testing_support::TestApp;
+
+namespace {
+
+struct Clamp {
+    float given;
+    float kept;
+};
+void PrintTo(const Clamp& c, std::ostream* os) { *os << c.given; }
+
+class MasterVolumeClamp : public testing::TestWithParam<Clamp> {};
+
+TEST_P(MasterVolumeClamp, KeepsItWithinZeroToOne) {
+    SoundFolder folder;
+    TestApp t(audioOptions(folder));
+    audioOf(t).setMasterVolume(GetParam().given);
+    EXPECT_FLOAT_EQ(audioOf(t).masterVolume(), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MasterVolumeClamp,
+                         testing::Values(Clamp{0.3f, 0.3f}, Clamp{0, 0}, Clamp{1, 1}, Clamp{-0.5f, 0},
+                                         Clamp{1.7f, 1}, Clamp{std::numeric_limits<float>::infinity(), 1},
+                                         Clamp{std::numeric_limits<float>::quiet_NaN(), 0}));
+
+class MasterVolume : public testing::TestWithParam<bool> {};
+
+// The master volume scales every source, and the music stream, which the mixer's own
+// master control leaves alone, follows it too: the stored volume of 0.3 plays music at 0.3.
+TEST_P(MasterVolume, ScalesEffectsAndMusicAsTheyPlayAndWhenItChanges) {
+    SoundFolder folder;
+    folder.putWav("beep", 1.0);
+    folder.putOgg("song", 2.0);
+    TestApp t(audioOptions(folder, GetParam()));
+    host::Audio& audio = audioOf(t);
+    if (GetParam() && !audio.deviceOpen()) GTEST_SKIP() << "no sound device (tests run with SDL_AUDIODRIVER=dummy)";
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+        {"name": "Music", "components": [{"type": "SoundSource", "clip": "sounds/song", "music": true, "volume": 0.5}]},
+        {"name": "Jump", "components": [{"type": "SoundSource", "clip": "sounds/beep", "volume": 0.8}]}]})"));
+    auto* music = t.component<SoundSource>("Music");
+    auto* jump = t.component<SoundSource>("Jump");
+
+    audio.setMasterVolume(0.3f);
+    music->play();
+    jump->play();
+    t.step();
+    EXPECT_FLOAT_EQ(audio.outputVolume(*music), 0.15f);
+    EXPECT_FLOAT_EQ(audio.outputVolume(*jump), 0.24f);
+
+    audio.setMasterVolume(0.8f);
+    EXPECT_FLOAT_EQ(audio.outputVolume(*music), 0.4f);
+    audio.setMasterVolume(0);
+    EXPECT_FLOAT_EQ(audio.outputVolume(*music), 0);
+    EXPECT_FLOAT_EQ(audio.outputVolume(*jump), 0);
+    // A muted game still counts its sounds down.
+    EXPECT_TRUE(music->isPlaying());
+
+    audio.setMasterVolume(1);
+    music->setVolume(0.25f);
+    EXPECT_FLOAT_EQ(audio.outputVolume(*music), 0.25f);
+    if (audio.deviceOpen()) {
+        // The mixer holds 0..128 steps.
+        audio.setMasterVolume(0.5f);
+        EXPECT_NEAR(audio.deviceMusicVolume(), 0.125f, 1.0f / 128);
+        audio.setMasterVolume(1);
+        EXPECT_NEAR(audio.deviceMusicVolume(), 0.25f, 1.0f / 128);
+    } else {
+        EXPECT_EQ(audio.deviceMusicVolume(), -1.0f);
+    }
+}
+
+// Music started while the game is quiet starts quiet (not at full volume for a moment).
+TEST(MasterVolumeOnDevice, MusicStartedAfterTheVolumeWasSetStartsAtIt) {
+    SoundFolder folder;
+    folder.putOgg("song", 2.0);
+    TestApp t(audioOptions(folder, true));
+    host::Audio& audio = audioOf(t);
+    if (!audio.deviceOpen()) GTEST_SKIP() << "needs the sound device";
+    audio.setMasterVolume(0.2f);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+        {"name": "Music", "components": [{"type": "SoundSource", "clip": "sounds/song", "music": true, "playOnCreation": true}]}]})"));
+    t.step();
+    EXPECT_NEAR(audio.deviceMusicVolume(), 0.2f, 1.0f / 128);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, MasterVolume, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Device" : "Silent"; });
+
+TEST(SourceVolume, IsClampedToZeroToOne) {
+    SoundFolder folder;
+    TestApp t(audioOptions(folder));
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "SoundSource", "volume": 3}]}]})"));
+    auto* s = t.component<SoundSource>("A");
+    EXPECT_FLOAT_EQ(s->volume(), 1);
+    s->setVolume(-2);
+    EXPECT_FLOAT_EQ(s->volume(), 0);
+}
+
+}  // namespace
