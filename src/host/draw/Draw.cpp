@@ -1,7 +1,6 @@
 #include "host/draw/Draw.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <map>
@@ -10,6 +9,7 @@
 #include "host/core/PoseInterpolation.h"
 #include "host/draw/Camera.h"
 #include "host/draw/DrawPose.h"
+#include "host/draw/ImageFile.h"
 #include "host/draw/Overlay.h"
 #include "host/draw/Painter.h"
 #include "host/draw/PictureCatalog.h"
@@ -237,6 +237,7 @@ Draw::Draw(App& app, DrawOptions options) : impl_(std::make_unique<Impl>(app, st
     if (impl_->renderer) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) impl_->rendererName = info.name;
+        app.log().info("drawing with the " + impl_->rendererName + " renderer");
         SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     }
     impl_->textures = std::make_unique<TextureCache>(impl_->renderer, app.assets(), app.log());
@@ -362,20 +363,7 @@ bool Draw::readScreen(ScreenImage& out, std::string& error) {
 
 bool Draw::capture(const std::string& pngPath, std::string& error) {
     ScreenImage img;
-    if (!readScreen(img, error)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgb.data(), img.width, img.height, 24, img.width * 3,
-                                                        SDL_PIXELFORMAT_RGB24);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
-    int rc = IMG_SavePNG(s, pngPath.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = std::string("cannot write the PNG: ") + IMG_GetError();
-        return false;
-    }
-    return true;
+    return readScreen(img, error) && writePngFile(pngPath, img, error);
 }
 
 RenderTarget& Draw::getTemporary(int width, int height, int depthBits) {
