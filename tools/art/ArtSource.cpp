@@ -144,7 +144,6 @@ private:
         char key = t.front();
         if (t.size() < 2 || !std::isspace(static_cast<unsigned char>(t[1])))
             return fail("a palette entry is one character, a space and a colour: 'k #1b1726'");
-        if (key == '#') return fail("'#' starts a comment and cannot be a palette key");
         auto w = words(t.substr(1));
         auto colour = parseColour(w[0]);
         if (!colour) return fail("bad colour '" + std::string(w[0]) + "' (expected #rrggbb, #rrggbbaa or none)");
