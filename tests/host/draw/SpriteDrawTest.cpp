@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/core/PoseInterpolation.h"
 #include "host/draw/Camera.h"
 #include "host/draw/SpriteRenderer.h"
 #include "support/DrawTestKit.h"
@@ -234,6 +235,51 @@ TEST_F(SpriteDraw, SharedMaterialsAreOneColourOwnOnesAreNot) {
     b.setSharedMaterial(false);
     a.setMaterialColor({0, 1, 0, 1});
     EXPECT_EQ(b.materialColor(), (host::Color{1, 0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the physics service: one body whose smoothed pose differs from its transform.
+struct FakeInterpolation : host::PoseInterpolation {
+    const host::Object* body = nullptr;
+    host::Vec2 position;
+    float degrees = 0;
+    bool drawPose(const host::Object& o, host::Vec2& p, float& r) const override {
+        if (&o != body) return false;
+        p = position;
+        r = degrees;
+        return true;
+    }
+};
+
+TEST_F(SpriteDraw, BodiesAndWhatTheyCarryAreDrawnAtTheirSmoothedPose) {
+    FakeInterpolation smooth;
+    t_.app().exposeService<host::PoseInterpolation>(smooth);
+    SpriteRenderer& body = sprite("white");
+    SpriteRenderer& carried = sprite("quad", {2.0f / 32, 0, 0}, &body.object());
+    smooth.body = &body.object();
+    smooth.position = {-2.0f / 32, 1.0f / 32};  // two art pixels left, one up
+    ScreenImage img = frame();
+    // The body's square covers 8..24 across and 16..32 down; the quad sits right of it.
+    EXPECT_EQ(img.at(9, 17), kWhite);
+    EXPECT_EQ(img.at(23, 31), kWhite);
+    EXPECT_EQ(img.at(28, 20), kRed);
+    EXPECT_EQ(img.at(36, 28), kWhite);
+    EXPECT_EQ(img.at(44, 20), kBlack);
+    EXPECT_EQ(img.at(28, 36), kBlack);
+    // What game code reads is still the simulated transform.
+    EXPECT_EQ(body.object().transform().position(), (Vec3{0, 0, 0}));
+    smooth.degrees = 180;
+    img = frame();
+    // Turned half round about the body, the quad is on its left, upside down; half of it
+    // is off the screen.
+    EXPECT_EQ(img.at(17, 20), kWhite);
+    EXPECT_EQ(img.at(4, 20), kBlue);
+    EXPECT_EQ(img.at(4, 28), kRed);
+    EXPECT_EQ(img.at(28, 20), kBlack);
+    (void)carried;
 }
 
 }  // namespace
