@@ -108,6 +108,12 @@ private:
     }
 
     void directive(int n, std::string_view t) {
+        // A '#' after a space starts a comment to the end of the line.
+        for (std::size_t i = 1; i < t.size(); ++i)
+            if (t[i] == '#' && std::isspace(static_cast<unsigned char>(t[i - 1]))) {
+                t = trim(t.substr(0, i));
+                break;
+            }
         auto w = words(t);
         std::string_view key = w[0];
         if (key == "pixels-per-unit") {

@@ -21,7 +21,7 @@ palette
 g #00ff00 grass
 h #00ff0080
 
-frame tuft pivot bottom
+frame tuft pivot bottom # the middle of its foot
 .g.
 ghg
 
