@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "ArtSource.h"
 #include "SheetLayout.h"
@@ -51,6 +53,29 @@ host::ScreenImage screenOf(TestApp& t) {
 
 host::ScreenImage::Pixel rgb(unsigned hex) {
     return {static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8), static_cast<std::uint8_t>(hex)};
+}
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/pocket-draw-XXXXXX";
+    if (char* d = mkdtemp(pattern)) path = d;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string errorText(const TestApp& t) {
+    std::string all;
+    for (const auto& e : t.errors()) all += e + "\n";
+    return all;
 }
 
 }  // namespace testing_support

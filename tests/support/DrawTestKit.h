@@ -39,6 +39,19 @@ host::ScreenImage screenOf(TestApp& t);
 // Pixel values for readable comparisons.
 host::ScreenImage::Pixel rgb(unsigned hex);
 
+// A folder under /tmp for one test, removed with it.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path;
+};
+
+std::string readTextFile(const std::string& path);
+// The app's logged errors, one a line, for finding a message in them.
+std::string errorText(const TestApp& t);
+
 }  // namespace testing_support
 
 namespace host {

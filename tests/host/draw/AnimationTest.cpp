@@ -236,8 +236,7 @@ TEST(AnimationData, MistakesNameTheFieldTheStateAndTheKey) {
     for (const Case& c : cases) {
         TestApp t(appOptions());
         EXPECT_FALSE(t.loadSceneText(sceneWith(c.animation))) << c.animation;
-        std::string all;
-        for (const auto& e : t.errors()) all += e + "\n";
+        std::string all = testing_support::errorText(t);
         EXPECT_NE(all.find("object 'Hero': field 'AnimationPlayer.Animation'"), std::string::npos) << all;
         EXPECT_NE(all.find(c.expected), std::string::npos) << all;
     }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ArtSource.h"
 #include "SheetLayout.h"
@@ -38,25 +37,6 @@ art::PaletteReader basePalette() {
         return std::nullopt;
     };
 }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    TempDir() {
-        char pattern[] = "/tmp/pocket-arttool-XXXXXX";
-        if (char* d = mkdtemp(pattern)) path = d;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 TEST(ArtSource, ReadsFramesPalettesAndPivots) {
     art::SheetSource sheet;
@@ -126,13 +106,13 @@ TEST(SheetLayout, FramesDoNotOverlapAndTheirEdgesRepeatIntoTheBorder) {
 }
 
 TEST(ArtTool, TheBuildsToolWritesASheetTheGameDraws) {
-    TempDir dir;
+    testing_support::TempFolder dir;
     std::filesystem::create_directories(dir.path + "/src");
     std::ofstream(dir.path + "/src/meadow.txt") << kTiny;
     std::ofstream(dir.path + "/src/base.palette") << kBase;
     std::string cmd = std::string(POCKET_ART_TOOL) + " --out " + dir.path + "/art " + dir.path + "/src/meadow.txt 2>" +
                       dir.path + "/err.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir.path + "/err.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << testing_support::readTextFile(dir.path + "/err.txt");
 
     host::ScreenImage png;
     std::string err;
@@ -149,13 +129,13 @@ TEST(ArtTool, TheBuildsToolWritesASheetTheGameDraws) {
 }
 
 TEST(ArtTool, ABadSourceFailsTheBuildWithItsLine) {
-    TempDir dir;
+    testing_support::TempFolder dir;
     std::ofstream(dir.path + "/bad.txt") << "palette\nx #ff0000\n\nframe a\nxy\n";
     std::string cmd = std::string(POCKET_ART_TOOL) + " --out " + dir.path + "/art " + dir.path + "/bad.txt 2>" +
                       dir.path + "/err.txt";
     int rc = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
-    EXPECT_NE(readText(dir.path + "/err.txt").find("bad.txt:5: column 2: 'y' is not in the palette"), std::string::npos);
+    EXPECT_NE(testing_support::readTextFile(dir.path + "/err.txt").find("bad.txt:5: column 2: 'y' is not in the palette"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/art/bad.png"));
 }
 

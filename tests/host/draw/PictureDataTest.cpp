@@ -108,8 +108,7 @@ TEST_F(PictureData, SceneDataNamesPicturesAndLayersOrFailsWithTheField) {
             TestApp t(o);
             bool loaded = t.loadSceneText(std::string(R"({"objects": [{"name": "S", "components": [{"type": "SpriteRenderer", )") +
                                           c.values + "}]}]}");
-            std::string all;
-            for (const auto& e : t.errors()) all += e + "\n";
+            std::string all = testing_support::errorText(t);
             EXPECT_EQ(loaded, std::string(c.expected).empty()) << c.values << "\n" << all;
             if (!loaded) {
                 EXPECT_NE(all.find(c.expected), std::string::npos) << all;

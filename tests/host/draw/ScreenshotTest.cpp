@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/draw/ImageFile.h"
+#include "support/DrawTestKit.h"
 
 namespace {
 
@@ -14,33 +13,14 @@ namespace {
 // reference, look at it, and commit it.
 const std::string kReference = std::string(POCKET_TEST_FIXTURES) + "/draw/demo-frame59.png";
 
-struct TempDir {
-    TempDir() {
-        char pattern[] = "/tmp/pocket-shot-XXXXXX";
-        if (char* d = mkdtemp(pattern)) path = d;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Screenshot, TheDemoSceneLooksAsItDid) {
-    TempDir dir;
+    testing_support::TempFolder dir;
     std::string shot = dir.path + "/shot.png";
     std::string cmd = std::string(POCKET_PROGRAM) + " --headless --scene Demo --frames 60 --dt 0.0166667 --seed 1" +
                       " --screenshot 59:" + shot + " --data-dir " + dir.path + " --log " + dir.path + "/log.txt" +
                       " > " + dir.path + "/out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir.path + "/out.txt");
-    EXPECT_NE(readText(dir.path + "/log.txt").find("drawing with the software renderer"), std::string::npos);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << testing_support::readTextFile(dir.path + "/out.txt");
+    EXPECT_NE(testing_support::readTextFile(dir.path + "/log.txt").find("drawing with the software renderer"), std::string::npos);
 
     host::ScreenImage got, want;
     std::string err;
