@@ -1,6 +1,7 @@
 #include "game/GameClasses.h"
 
 #include "demo/FrameProbe.h"
+#include "demo/LoadSceneAfter.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
 #include "host/data/ClassRegistry.h"
@@ -13,6 +14,7 @@ namespace game {
 void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::FrameProbe>("FrameProbe");
     r.add<demo::Spinner>("Spinner");
+    r.add<demo::LoadSceneAfter>("LoadSceneAfter");
     r.add<demo::SoundBoard>("SoundBoard");
 
     r.add<presentation::CameraFollow>("CameraFollow");

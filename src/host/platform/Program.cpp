@@ -164,15 +164,8 @@ int runProgram(const RunConfig& config, const GameSetup& game) {
                 break;
             }
             if (config.frames && frame >= config.frames) app.requestQuit();
-            if (!options.headless && !app.service<FrameCapture>()) {
-                // Without the drawing service the window shows a plain backdrop, and
-                // nothing else paces the loop.
-                if (SDL_Surface* s = SDL_GetWindowSurface(window.sdl())) {
-                    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 24, 20, 37));
-                    SDL_UpdateWindowSurface(window.sdl());
-                }
-                SDL_Delay(16);
-            }
+            // The drawing service presents with vsync; without it nothing paces the loop.
+            if (!options.headless && !app.service<FrameCapture>()) SDL_Delay(16);
         }
         app.shutdown();
     }

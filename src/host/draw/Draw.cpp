@@ -1,0 +1,413 @@
+#include "host/draw/Draw.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+#include "host/core/App.h"
+#include "host/core/PoseInterpolation.h"
+#include "host/draw/Camera.h"
+#include "host/draw/DrawPose.h"
+#include "host/draw/ImageFile.h"
+#include "host/draw/Overlay.h"
+#include "host/draw/Painter.h"
+#include "host/draw/PictureCatalog.h"
+#include "host/draw/SpritePass.h"
+#include "host/draw/SpriteRenderer.h"
+#include "host/draw/TextureCache.h"
+#include "host/draw/TextureTarget.h"
+#include "host/platform/Window.h"
+
+namespace host {
+
+namespace {
+constexpr int kMaxTargetSide = 8192;
+
+int findDriver(const std::string& name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+    }
+    return -1;
+}
+
+// The camera as it is drawn this frame (at its smoothed pose if it rides a body).
+CameraView drawnView(const Camera& camera, const PoseInterpolation* interpolation, ScreenSize screen) {
+    CameraView v = camera.view();
+    DrawPose pose = drawPoseOf(camera.object(), interpolation);
+    v.position = pose.position;
+    v.rotation = pose.rotation;
+    v.screen = screen;
+    return v;
+}
+}  // namespace
+
+ScreenImage::Pixel ScreenImage::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+struct Draw::Impl {
+    Impl(App& a, DrawOptions o) : app(a), options(std::move(o)), pictures(a.assets()) {}
+
+    App& app;
+    DrawOptions options;
+    PictureCatalog pictures;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* offscreen = nullptr;  // the headless screen
+    SDL_Texture* frame = nullptr;      // in a window: the finished frame, before the development overlay
+    ScreenSize frameSize;
+    ScreenSize screen;
+    std::string rendererName;
+    std::unique_ptr<TextureCache> textures;
+    SpritePass pass;
+
+    std::vector<SpriteRenderer*> sprites;
+    std::uint64_t nextSequence = 1;
+    std::vector<Camera*> cameras;
+    std::map<Camera*, std::unique_ptr<TextureTarget>> sources;
+    struct Temporary {
+        std::unique_ptr<TextureTarget> target;
+        bool inUse = false;
+    };
+    std::vector<Temporary> temporaries;
+    std::vector<Overlay*> overlays;
+    std::map<std::string, std::shared_ptr<Color>, std::less<>> materials;
+
+    bool texturesLost = false;
+    bool frameDrawn = false;
+    bool warnedLeak = false;
+    bool warnedBlit = false;
+
+    bool windowed() const { return options.window != nullptr; }
+    // Where the frame is composed: the frame texture in a window, the offscreen surface headless.
+    SDL_Texture* screenTexture() const { return frame; }
+
+    void openHeadless();
+    void openWindow();
+    void followWindow();
+    void dropTextures();
+    TextureTarget* sourceFor(Camera& camera, int width, int height, RenderTargets& owner);
+    void drawCamera(Draw& self, Camera& camera, const PoseInterpolation* interpolation);
+    void paintOverlays();
+    void drawDebugLines(const PoseInterpolation* interpolation);
+    void takeBackTemporaries();
+};
+
+void Draw::Impl::openHeadless() {
+    screen = {std::max(0, options.width), std::max(0, options.height)};
+    offscreen = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, screen.width), std::max(1, screen.height), 32,
+                                               SDL_PIXELFORMAT_ARGB8888);
+    if (offscreen) renderer = SDL_CreateSoftwareRenderer(offscreen);
+    if (!renderer) app.log().error(std::string("cannot make the offscreen renderer: ") + SDL_GetError());
+}
+
+void Draw::Impl::openWindow() {
+    SDL_Window* w = options.window->sdl();
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    int index = options.driver.empty() ? -1 : findDriver(options.driver);
+    if (!options.driver.empty() && index < 0) app.log().warning("no render driver '" + options.driver + "'; using the best one");
+    renderer = SDL_CreateRenderer(w, index, flags | SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        app.log().warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        renderer = SDL_CreateRenderer(w, -1, flags | SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        app.log().error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+        return;
+    }
+    options.window->addEventHandler([this](const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+            app.debugLines().setVisible(!app.debugLines().visible());
+            return true;
+        }
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) texturesLost = true;
+        return false;
+    });
+    followWindow();
+}
+
+void Draw::Impl::followWindow() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    screen = {std::max(0, w), std::max(0, h)};
+    if (screen == frameSize && frame) return;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = nullptr;
+    frameSize = screen;
+    if (screen.width > 0 && screen.height > 0) {
+        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.width, screen.height);
+        if (frame) SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        else app.log().error(std::string("cannot make the frame picture: ") + SDL_GetError());
+    }
+    frameDrawn = false;
+}
+
+void Draw::Impl::dropTextures() {
+    textures->clear();
+    sources.clear();
+    temporaries.clear();
+    if (frame) SDL_DestroyTexture(frame);
+    frame = nullptr;
+    frameSize = {};
+    frameDrawn = false;
+}
+
+TextureTarget* Draw::Impl::sourceFor(Camera& camera, int width, int height, RenderTargets& owner) {
+    auto& slot = sources[&camera];
+    if (!slot || slot->width() != width || slot->height() != height) {
+        bool point = slot && slot->pointSampling();
+        slot = std::make_unique<TextureTarget>(owner, renderer, width, height);
+        slot->setPointSampling(point);
+        if (!slot->texture()) app.log().error(std::string("cannot make a camera picture: ") + SDL_GetError());
+    }
+    return slot->texture() ? slot.get() : nullptr;
+}
+
+void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation* interpolation) {
+    CameraView view = drawnView(camera, interpolation, screen);
+    PixelRect rect = view.pixelRect();
+    if (rect.empty()) return;
+    TextureTarget* source = sourceFor(camera, rect.width, rect.height, self);
+    if (!source) return;
+
+    SDL_SetRenderTarget(renderer, source->texture());
+    Color bg = camera.backgroundColor();
+    SDL_SetRenderDrawColor(renderer, colorByte(bg.r), colorByte(bg.g), colorByte(bg.b), colorByte(bg.a));
+    SDL_RenderClear(renderer);
+    CameraView inPicture = view;
+    inPicture.viewport = {0, 0, 1, 1};
+    inPicture.screen = {rect.width, rect.height};
+    pass.draw(renderer, *textures, sprites, inPicture, interpolation);
+
+    TextureTarget destination(self, screenTexture(), rect);
+    if (!app.runAfterRenderHooks(camera.object(), *source, destination)) {
+        bool point = source->pointSampling();
+        source->setPointSampling(true);
+        self.blit(*source, destination);
+        source->setPointSampling(point);
+    }
+}
+
+void Draw::Impl::paintOverlays() {
+    if (overlays.empty()) return;
+    std::vector<Overlay*> order = overlays;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Overlay* a, const Overlay* b) { return a->drawingOrder() < b->drawingOrder(); });
+    SDL_SetRenderTarget(renderer, screenTexture());
+    Painter painter(renderer, *textures, screen);
+    for (Overlay* o : order) {
+        o->paint(painter);
+        painter.setClip(nullptr);
+    }
+}
+
+void Draw::Impl::drawDebugLines(const PoseInterpolation* interpolation) {
+    const auto& lines = app.debugLines().lines();
+    Camera* cam = Camera::main(app);
+    if (lines.empty() || !cam) return;
+    CameraView view = drawnView(*cam, interpolation, screen);
+    PixelRect r = view.pixelRect();
+    Painter painter(renderer, *textures, screen);
+    painter.setClip(&r);
+    for (const auto& l : lines) painter.drawLine(view.worldToScreen(l.from), view.worldToScreen(l.to), l.color);
+    painter.setClip(nullptr);
+}
+
+void Draw::Impl::takeBackTemporaries() {
+    bool leaked = false;
+    for (auto& t : temporaries) {
+        leaked = leaked || t.inUse;
+        t.inUse = false;
+    }
+    if (leaked && !warnedLeak) {
+        app.log().warning("an after-render hook kept a temporary render target past its frame; taken back");
+        warnedLeak = true;
+    }
+}
+
+Draw::Draw(App& app, DrawOptions options) : impl_(std::make_unique<Impl>(app, std::move(options))) {
+    if (impl_->windowed())
+        impl_->openWindow();
+    else
+        impl_->openHeadless();
+    if (impl_->renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) impl_->rendererName = info.name;
+        app.log().info("drawing with the " + impl_->rendererName + " renderer");
+        SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    }
+    impl_->textures = std::make_unique<TextureCache>(impl_->renderer, app.assets(), app.log());
+}
+
+Draw::~Draw() {
+    for (SpriteRenderer* s : impl_->sprites) s->draw_ = nullptr;
+    impl_->textures.reset();
+    impl_->sources.clear();
+    impl_->temporaries.clear();
+    if (impl_->frame) SDL_DestroyTexture(impl_->frame);
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->offscreen) SDL_FreeSurface(impl_->offscreen);
+}
+
+bool Draw::ready() const { return impl_->renderer != nullptr; }
+std::string Draw::rendererName() const { return impl_->rendererName; }
+ScreenSize Draw::screenSize() const { return impl_->screen; }
+Camera* Draw::mainCamera() const { return Camera::main(impl_->app); }
+PictureCatalog& Draw::pictures() { return impl_->pictures; }
+const std::vector<Camera*>& Draw::cameras() const { return impl_->cameras; }
+
+void Draw::addOverlay(Overlay& overlay) {
+    if (std::find(impl_->overlays.begin(), impl_->overlays.end(), &overlay) == impl_->overlays.end())
+        impl_->overlays.push_back(&overlay);
+}
+
+void Draw::removeOverlay(Overlay& overlay) {
+    auto& v = impl_->overlays;
+    v.erase(std::remove(v.begin(), v.end(), &overlay), v.end());
+}
+
+void Draw::add(SpriteRenderer& r) {
+    r.drawIndex_ = impl_->sprites.size();
+    r.sequence_ = impl_->nextSequence++;
+    impl_->sprites.push_back(&r);
+}
+
+void Draw::remove(SpriteRenderer& r) {
+    auto& v = impl_->sprites;
+    if (r.drawIndex_ >= v.size() || v[r.drawIndex_] != &r) return;
+    // The drawing order comes from the sort keys, so the list's own order does not matter.
+    v[r.drawIndex_] = v.back();
+    v[r.drawIndex_]->drawIndex_ = r.drawIndex_;
+    v.pop_back();
+}
+
+void Draw::add(Camera& c) { impl_->cameras.push_back(&c); }
+
+void Draw::remove(Camera& c) {
+    auto& v = impl_->cameras;
+    v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    impl_->sources.erase(&c);
+}
+
+std::shared_ptr<Color> Draw::sharedMaterial(const std::string& name) {
+    auto& slot = impl_->materials[name];
+    if (!slot) slot = std::make_shared<Color>(1, 1, 1, 1);
+    return slot;
+}
+
+void Draw::frameBegin() {
+    if (!impl_->renderer) return;
+    if (impl_->texturesLost) {
+        impl_->dropTextures();
+        impl_->texturesLost = false;
+    }
+    if (impl_->windowed()) impl_->followWindow();
+}
+
+void Draw::draw() {
+    Impl& d = *impl_;
+    if (!d.renderer || d.screen.width <= 0 || d.screen.height <= 0 || (d.windowed() && !d.frame)) {
+        d.takeBackTemporaries();
+        return;
+    }
+    SDL_SetRenderTarget(d.renderer, d.screenTexture());
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+
+    const auto* interpolation = d.app.service<PoseInterpolation>();
+    // A hook may make objects (and so cameras); those draw from the next frame.
+    std::vector<Camera*> cameras = d.cameras;
+    for (Camera* c : cameras)
+        if (c->running()) d.drawCamera(*this, *c, interpolation);
+    d.takeBackTemporaries();
+    d.paintOverlays();
+
+    SDL_SetRenderTarget(d.renderer, d.screenTexture());
+    if (d.options.debugLinesInCaptures) d.drawDebugLines(interpolation);
+    d.frameDrawn = true;
+    if (d.windowed()) {
+        SDL_SetRenderTarget(d.renderer, nullptr);
+        SDL_RenderCopy(d.renderer, d.frame, nullptr, nullptr);
+        if (d.app.debugLines().visible() && !d.options.debugLinesInCaptures) d.drawDebugLines(interpolation);
+        SDL_RenderPresent(d.renderer);
+    }
+}
+
+bool Draw::readScreen(ScreenImage& out, std::string& error) {
+    Impl& d = *impl_;
+    if (!d.renderer) {
+        error = "there is no renderer";
+        return false;
+    }
+    if (!d.frameDrawn) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    out.width = d.screen.width;
+    out.height = d.screen.height;
+    out.rgb.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 3, 0);
+    SDL_Texture* before = SDL_GetRenderTarget(d.renderer);
+    SDL_SetRenderTarget(d.renderer, d.screenTexture());
+    int rc = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, out.rgb.data(), out.width * 3);
+    SDL_SetRenderTarget(d.renderer, before);
+    if (rc != 0) {
+        error = std::string("cannot read the screen: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool Draw::capture(const std::string& pngPath, std::string& error) {
+    ScreenImage img;
+    return readScreen(img, error) && writePngFile(pngPath, img, error);
+}
+
+RenderTarget& Draw::getTemporary(int width, int height, int depthBits) {
+    (void)depthBits;  // a 2D picture needs no depth buffer
+    Impl& d = *impl_;
+    width = std::clamp(width, 1, kMaxTargetSide);
+    height = std::clamp(height, 1, kMaxTargetSide);
+    for (auto& t : d.temporaries)
+        if (!t.inUse && t.target->width() == width && t.target->height() == height) {
+            t.inUse = true;
+            t.target->setPointSampling(false);
+            return *t.target;
+        }
+    auto target = std::make_unique<TextureTarget>(*this, d.renderer, width, height);
+    if (!target->texture()) d.app.log().error(std::string("cannot make a temporary render target: ") + SDL_GetError());
+    d.temporaries.push_back({std::move(target), true});
+    return *d.temporaries.back().target;
+}
+
+void Draw::releaseTemporary(RenderTarget& target) {
+    for (auto& t : impl_->temporaries)
+        if (t.target.get() == &target) t.inUse = false;
+}
+
+void Draw::blit(const RenderTarget& source, RenderTarget& destination) {
+    Impl& d = *impl_;
+    const auto* from = dynamic_cast<const TextureTarget*>(&source);
+    auto* to = dynamic_cast<TextureTarget*>(&destination);
+    if (!from || !to || !d.renderer) return;
+    if (!from->readable() || from->texture() == to->texture()) {
+        if (!d.warnedBlit)
+            d.app.log().error("a copy must go from a camera's picture or a temporary target into another target");
+        d.warnedBlit = true;
+        return;
+    }
+    if (!from->texture() || from->width() <= 0 || to->width() <= 0 || to->height() <= 0) return;
+    if (to->readable() && !to->texture()) return;
+    SDL_SetRenderTarget(d.renderer, to->texture());
+    SDL_SetTextureScaleMode(from->texture(), from->pointSampling() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(from->texture(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(from->texture(), 255);
+    PixelRect r = to->region();
+    SDL_Rect dst{r.x, r.y, r.width, r.height};
+    SDL_RenderCopy(d.renderer, from->texture(), nullptr, &dst);
+}
+
+}  // namespace host

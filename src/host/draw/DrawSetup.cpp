@@ -1,0 +1,43 @@
+#include "host/draw/DrawSetup.h"
+
+#include <algorithm>
+
+#include "host/core/App.h"
+#include "host/draw/AnimationPlayer.h"
+#include "host/draw/Animations.h"
+#include "host/draw/Camera.h"
+#include "host/draw/PictureCatalog.h"
+#include "host/draw/SpriteRenderer.h"
+
+namespace host {
+
+namespace {
+constexpr double kLargestScreenSide = 8192;
+}  // namespace
+
+void registerDrawClasses(ClassRegistry& registry) {
+    registry.add<SpriteRenderer>("SpriteRenderer");
+    registry.add<Camera>("Camera");
+    registry.add<AnimationPlayer>("AnimationPlayer");
+}
+
+Draw& installDrawing(App& app, DrawOptions options) {
+    if (!app.service<Animations>()) app.addService<Animations>(app);
+    Draw& d = app.addService<Draw>(app, std::move(options));
+    app.exposeService<FrameCapture>(d);
+    app.exposeService<RenderTargets>(d);
+    app.exposeService<PictureCatalog>(d.pictures());
+    return d;
+}
+
+DrawOptions drawOptionsFromSettings(App& app) {
+    const Settings& s = app.settings();
+    DrawOptions o;
+    o.width = static_cast<int>(std::clamp(s.number("draw.headlessWidth", o.width), 0.0, kLargestScreenSide));
+    o.height = static_cast<int>(std::clamp(s.number("draw.headlessHeight", o.height), 0.0, kLargestScreenSide));
+    o.driver = s.text("draw.driver", o.driver);
+    o.vsync = s.flag("draw.vsync", o.vsync);
+    return o;
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "host/draw/CameraView.h"
+
+struct SDL_Renderer;
+
+namespace host {
+
+class PoseInterpolation;
+class SpriteRenderer;
+class TextureCache;
+
+// Draws the running sprite renderers into a camera's picture (the current render target)
+// in drawing order: sorting layer, order in layer, then farther (greater z) first, then
+// the order the renderers were made in. Host-internal; keeps its buffer between frames.
+class SpritePass {
+public:
+    // `view` is the camera on a screen the size of its picture, viewport the whole of it.
+    void draw(SDL_Renderer* renderer, TextureCache& textures, const std::vector<SpriteRenderer*>& sprites,
+              const CameraView& view, const PoseInterpolation* interpolation);
+    // Sprites drawn by the last call (tests and benchmarks check culling with it).
+    std::size_t drawn() const { return drawn_; }
+
+private:
+    struct Item {
+        int layer;
+        int order;
+        float z;
+        std::uint64_t sequence;
+        SpriteRenderer* sprite;
+    };
+    std::vector<Item> items_;
+    std::size_t drawn_ = 0;
+};
+
+}  // namespace host
