@@ -3,11 +3,20 @@
 #include <vector>
 
 #include "host/core/GameTime.h"
+#include "host/data/Settings.h"
 
 namespace host {
 
 StandInAdProvider::StandInAdProvider(Options options, std::unique_ptr<AdPresenter> presenter)
     : options_(options), presenter_(std::move(presenter)) {}
+
+StandInAdProvider::Options StandInAdProvider::optionsFrom(const Settings& settings) {
+    Options o;
+    o.loadSeconds = static_cast<float>(settings.number("ads.standIn.loadSeconds", o.loadSeconds));
+    o.showSeconds = static_cast<float>(settings.number("ads.standIn.showSeconds", o.showSeconds));
+    o.fail = settings.flag("ads.standIn.fail", o.fail);
+    return o;
+}
 
 void StandInAdProvider::setPresenter(std::unique_ptr<AdPresenter> presenter) {
     if (presenter_ && !showing_.empty()) presenter_->close();

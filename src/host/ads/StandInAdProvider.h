@@ -12,6 +12,8 @@ namespace host {
 // The desktop's rewarded ads: nothing is fetched from anywhere. An ad takes a moment of
 // real time to "load", then shows through the presenter for a countdown the viewer may
 // skip. Told to fail, every load and show fails, as a phone without network would.
+class Settings;
+
 class StandInAdProvider : public AdProvider {
 public:
     struct Options {
@@ -21,6 +23,8 @@ public:
     };
 
     StandInAdProvider(Options options, std::unique_ptr<AdPresenter> presenter);
+    // From the settings ads.standIn.loadSeconds, ads.standIn.showSeconds, ads.standIn.fail.
+    static Options optionsFrom(const Settings& settings);
 
     // The UI puts its overlay here once it exists.
     void setPresenter(std::unique_ptr<AdPresenter> presenter);
