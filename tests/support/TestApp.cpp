@@ -12,8 +12,13 @@ namespace testing_support {
 TestApp::TestApp() : TestApp(Options{}) {}
 
 TestApp::TestApp(Options options) : options_(std::move(options)) {
-    char pattern[] = "/tmp/pocket-test-XXXXXX";
-    if (char* d = mkdtemp(pattern)) dataDir_ = d;
+    if (!options_.dataDir.empty()) {
+        dataDir_ = options_.dataDir;
+    } else {
+        char pattern[] = "/tmp/pocket-test-XXXXXX";
+        if (char* d = mkdtemp(pattern)) dataDir_ = d;
+        ownsDataDir_ = true;
+    }
 
     host::AppOptions o;
     o.assetRoots.clear();
@@ -41,7 +46,7 @@ TestApp::TestApp(Options options) : options_(std::move(options)) {
 TestApp::~TestApp() {
     app_.reset();
     std::error_code ec;
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_ && !dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 
 bool TestApp::loadSceneText(std::string_view json, std::string_view name) {

@@ -27,6 +27,9 @@ public:
         std::function<void(host::ClassRegistry&)> registerClasses;
         // Called after the app is made, before any scene loads (services for the test).
         std::function<void(host::App&)> setup;
+        // A given profile folder, kept afterwards, instead of a fresh temporary one (tests
+        // of what survives a restart).
+        std::string dataDir;
     };
 
     TestApp();
@@ -59,6 +62,7 @@ public:
 private:
     Options options_;
     std::string dataDir_;
+    bool ownsDataDir_ = false;
     std::unique_ptr<host::App> app_;
 };
 

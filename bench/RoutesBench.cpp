@@ -1,0 +1,284 @@
+// Route searches on a 200 x 60 cell platform level: our grid A* beside a textbook one, and
+// a crowd of 1,000 seekers asking again every half second in a running app.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <queue>
+#include <random>
+#include <unordered_map>
+
+#include "host/core/App.h"
+#include "host/core/Behaviour.h"
+#include "host/core/ObstacleSource.h"
+#include "host/routes/GridAStar.h"
+#include "host/routes/RoutePlanner.h"
+#include "host/routes/RouteSeeker.h"
+#include "host/routes/Routes.h"
+#include "host/routes/WalkGrid.h"
+
+namespace {
+
+using host::Vec2;
+using host::Vec3;
+using host::WalkGrid;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 200, kHeight = 60;
+
+// Floor, ceiling and side walls; floating platforms one cell thick; posts standing on the
+// floor and hanging from platforms. Always the same level.
+std::vector<WalkGrid::Box> platformLevel() {
+    std::vector<WalkGrid::Box> boxes = {
+        {{0, 0}, {kWidth, 1}},
+        {{0, kHeight - 1}, {kWidth, kHeight}},
+        {{0, 0}, {1, kHeight}},
+        {{kWidth - 1, 0}, {kWidth, kHeight}},
+    };
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> px(2, kWidth - 40), py(4, kHeight - 6), pw(8, 30);
+    for (int i = 0; i < 45; ++i) {
+        float x = static_cast<float>(px(rng)), y = static_cast<float>(py(rng)), w = static_cast<float>(pw(rng));
+        boxes.push_back({{x, y}, {x + w, y + 1}});
+    }
+    std::uniform_int_distribution<int> postX(3, kWidth - 4), postH(3, 14);
+    for (int i = 0; i < 14; ++i) {
+        float x = static_cast<float>(postX(rng));
+        boxes.push_back({{x, 1}, {x + 1, 1 + static_cast<float>(postH(rng))}});
+    }
+    return boxes;
+}
+
+WalkGrid levelGrid() {
+    WalkGrid::Options o;
+    o.cellSize = 1;
+    o.clearance = 0;
+    o.margin = 0;
+    return WalkGrid::build(platformLevel(), o);
+}
+
+// Random walkable cells of the level's largest region, so that every pair has a route.
+std::vector<std::pair<int, int>> randomPairs(const WalkGrid& g, std::size_t count, unsigned seed) {
+    std::unordered_map<int, int> sizes;
+    std::vector<int> open;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x)
+            if (g.walkable(g.index(x, y))) {
+                open.push_back(g.index(x, y));
+                ++sizes[g.region(g.index(x, y))];
+            }
+    int main = std::max_element(sizes.begin(), sizes.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    std::erase_if(open, [&](int c) { return g.region(c) != main; });
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, open.size() - 1);
+    std::vector<std::pair<int, int>> pairs;
+    for (std::size_t i = 0; i < count; ++i) pairs.emplace_back(open[pick(rng)], open[pick(rng)]);
+    return pairs;
+}
+
+// The textbook A*: a std::priority_queue of (f, cell), std::unordered_map of costs and of
+// where each cell was reached from, made anew for every search; the same moves and
+// estimate as ours, found by looking at the neighbours each time.
+class TextbookAStar {
+public:
+    explicit TextbookAStar(const WalkGrid& g) : g_(g) {}
+
+    double find(int start, int goal, std::vector<int>& path) const {
+        path.clear();
+        std::unordered_map<int, float> cost;
+        std::unordered_map<int, int> cameFrom;
+        using Item = std::pair<float, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        cost[start] = 0;
+        open.push({estimate(start, goal), start});
+        while (!open.empty()) {
+            auto [f, at] = open.top();
+            open.pop();
+            float g = cost[at];
+            if (f > g + estimate(at, goal) + 1e-4f) continue;
+            if (at == goal) {
+                for (int c = goal; c != start; c = cameFrom[c]) path.push_back(c);
+                path.push_back(start);
+                std::reverse(path.begin(), path.end());
+                return g;
+            }
+            for (int d = 0; d < 8; ++d) {
+                int next = at + g_.offset(d);
+                if (!g_.walkable(next)) continue;
+                if (d >= 4 && (!g_.walkable(at + WalkGrid::kDx[d]) || !g_.walkable(at + WalkGrid::kDy[d] * g_.stride())))
+                    continue;
+                float ng = g + (d < 4 ? 1.0f : 1.41421356f);
+                auto it = cost.find(next);
+                if (it == cost.end() || ng < it->second) {
+                    cost[next] = ng;
+                    cameFrom[next] = at;
+                    open.push({ng + estimate(next, goal), next});
+                }
+            }
+        }
+        return -1;
+    }
+
+private:
+    float estimate(int a, int b) const {
+        float dx = static_cast<float>(std::abs(g_.cellX(a) - g_.cellX(b)));
+        float dy = static_cast<float>(std::abs(g_.cellY(a) - g_.cellY(b)));
+        return dx + dy + (1.41421356f - 2) * std::min(dx, dy);
+    }
+    const WalkGrid& g_;
+};
+
+double pathCost(const WalkGrid& g, const std::vector<int>& cells) {
+    double c = 0;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        int dx = std::abs(g.cellX(cells[i]) - g.cellX(cells[i - 1]));
+        int dy = std::abs(g.cellY(cells[i]) - g.cellY(cells[i - 1]));
+        c += dx + dy == 2 ? 1.41421356 : 1.0;
+    }
+    return c;
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+template <class F>
+double micros(F&& f) {
+    auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// Per route, in microseconds: our search alone, our whole route (snap, search, smoothing,
+// waypoints), and the textbook search, over the same 2,000 random pairs.
+void RouteSearchVsTextbook(benchmark::State& state) {
+    const WalkGrid grid = levelGrid();
+    const auto pairs = randomPairs(grid, 2000, 99);
+    host::GridAStar search;
+    host::RoutePlanner planner;
+    TextbookAStar textbook(grid);
+    std::vector<int> cells, reference;
+    for (const auto& [a, b] : pairs) {
+        search.find(grid, a, b, 1000000, cells);
+        textbook.find(a, b, reference);
+        if (std::fabs(pathCost(grid, cells) - pathCost(grid, reference)) > 1e-3) {
+            state.SkipWithError("our search and the textbook disagree on a route's length");
+            return;
+        }
+    }
+    // Each kind in a pass of its own, so that one does not leave the caches to the other.
+    std::vector<double> ours, whole, book, expanded;
+    for (auto _ : state) {
+        for (const auto& [a, b] : pairs) {
+            ours.push_back(micros([&] { search.find(grid, a, b, 1000000, cells); }));
+            expanded.push_back(static_cast<double>(search.lastExpansions()));
+            benchmark::DoNotOptimize(cells.data());
+        }
+        for (const auto& [a, b] : pairs) {
+            Vec3 from(grid.centre(a)), to(grid.centre(b));
+            whole.push_back(micros([&] { benchmark::DoNotOptimize(planner.plan(grid, from, to, 1000000)); }));
+        }
+        for (const auto& [a, b] : pairs) {
+            book.push_back(micros([&] { textbook.find(a, b, reference); }));
+            benchmark::DoNotOptimize(reference.data());
+        }
+    }
+    state.counters["search_median_us"] = percentile(ours, 0.5);
+    state.counters["search_p99_us"] = percentile(ours, 0.99);
+    state.counters["route_median_us"] = percentile(whole, 0.5);
+    state.counters["route_p99_us"] = percentile(whole, 0.99);
+    // A crowd's cost per frame follows the mean, which the long searches pull up.
+    state.counters["route_mean_us"] = std::accumulate(whole.begin(), whole.end(), 0.0) / static_cast<double>(whole.size());
+    state.counters["textbook_median_us"] = percentile(book, 0.5);
+    state.counters["textbook_p99_us"] = percentile(book, 0.99);
+    state.counters["speedup_median"] = percentile(book, 0.5) / percentile(ours, 0.5);
+    state.counters["speedup_p99"] = percentile(book, 0.99) / percentile(ours, 0.99);
+    state.counters["expanded_median"] = percentile(expanded, 0.5);
+    state.counters["expanded_p99"] = percentile(expanded, 0.99);
+}
+BENCHMARK(RouteSearchVsTextbook)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- 1,000 seekers in a running app
+
+class LevelObstacles : public host::Service, public host::ObstacleSource {
+public:
+    std::vector<WalkGrid::Box> boxes = platformLevel();
+    void forEachObstacle(const std::function<void(Vec2, Vec2)>& visit) const override {
+        for (const auto& b : boxes) visit(b.min, b.max);
+    }
+};
+
+// Asks for a route to a target every half second, as a chasing enemy does.
+class Asker : public host::Behaviour {
+public:
+    const std::vector<Vec2>* targets = nullptr;
+    std::size_t next = 0;
+    float phase = 0;
+    std::size_t* answered = nullptr;
+
+    void start() override {
+        app().repeat(
+            *this,
+            [this] {
+                auto* s = getComponent<host::RouteSeeker>();
+                if (!s->isDone()) return;
+                Vec2 to = (*targets)[next++ % targets->size()];
+                s->request(transform().position(), Vec3(to), [this](const host::Route&) { ++*answered; });
+            },
+            phase, 0.5f);
+    }
+};
+
+// Frame times, in microseconds, of 10 s of play at 60 frames a second. Argument 0: every
+// seeker asks in the same frame; 1: their timers are spread over the half second; 2: the
+// same app with nobody asking, for the cost of the frame itself.
+void ThousandSeekersFrameCost(benchmark::State& state) {
+    const bool spread = state.range(0) == 1;
+    const bool idle = state.range(0) == 2;
+    host::AppOptions options;
+    options.assetRoots.clear();
+    host::App app(options);
+    auto& obstacles = app.addService<LevelObstacles>();
+    app.exposeService<host::ObstacleSource>(obstacles);
+    host::Routes::Options ro;
+    ro.grid.cellSize = 1;
+    ro.grid.clearance = 0;
+    ro.grid.margin = 0;
+    auto& routes = app.addService<host::Routes>(app, ro);
+    app.loadSceneFromText(R"({"objects": []})", "Bench");
+
+    const WalkGrid& grid = routes.grid();
+    auto pairs = randomPairs(grid, 1000, 5);
+    std::vector<Vec2> targets;
+    for (const auto& p : randomPairs(grid, 64, 6)) targets.push_back(grid.centre(p.first));
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        auto& o = app.createObject("Enemy");
+        o.transform().setPosition(Vec3(grid.centre(pairs[i].first)));
+        o.add<host::RouteSeeker>();
+        auto& a = o.add<Asker>();
+        a.targets = &targets;
+        a.next = i;
+        a.phase = idle ? 1e9f : spread ? 0.5f * static_cast<float>(i) / 1000.0f : 0.0f;
+        a.answered = &answered;
+    }
+    app.runFrame(1.0f / 60);  // everything starts
+
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (int f = 0; f < 600; ++f) frames.push_back(micros([&] { app.runFrame(1.0f / 60); }));
+    }
+    state.counters["frame_median_us"] = percentile(frames, 0.5);
+    state.counters["frame_p99_us"] = percentile(frames, 0.99);
+    state.counters["frame_max_us"] = percentile(frames, 1.0);
+    state.counters["routes_per_s"] =
+        static_cast<double>(answered) / (static_cast<double>(frames.size()) / 60.0);
+}
+BENCHMARK(ThousandSeekersFrameCost)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

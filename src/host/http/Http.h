@@ -1,0 +1,46 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "host/core/Service.h"
+#include "host/http/HttpAddress.h"
+#include "host/http/HttpRequest.h"
+
+namespace host {
+
+class App;
+
+// Web requests that never hold up a frame: GETs on libcurl's multi interface, moved on a
+// little at the start of every frame. A request is seen done in a later frame than the
+// one that made it. Connect and total timeouts come from the settings "http.connectTimeout"
+// and "http.timeout" (seconds); HTTPS checks the server against the system's
+// certificates; only http and https addresses are followed, redirects included.
+//
+// Nothing is called back: whoever holds the request looks at it (a routine awaits it).
+// A request nobody holds any more is dropped at the next frame, so a routine that ends
+// with its object leaves no transfer behind.
+class Http : public Service {
+public:
+    explicit Http(App& app);
+    ~Http() override;
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    std::shared_ptr<HttpRequest> get(const HttpAddress& address);
+
+    // Transfers still running (or finished and waiting to be seen next frame).
+    std::size_t activeCount() const;
+
+    void frameBegin() override;
+
+    static constexpr double kDefaultConnectTimeout = 10;
+    static constexpr double kDefaultTimeout = 30;
+
+private:
+    struct Transfer;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

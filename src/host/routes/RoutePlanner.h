@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "host/core/Vec.h"
+#include "host/routes/GridAStar.h"
+#include "host/routes/Route.h"
+
+namespace host {
+
+class WalkGrid;
+
+// Turns a request into a route over a grid: snaps a start or end that lies inside geometry
+// (or off the grid) to the nearest walkable cell, searches, keeps the turns, smooths, and
+// gives world points from the exact start on. Without any level geometry the route is the
+// straight way.
+class RoutePlanner {
+public:
+    Route plan(const WalkGrid& grid, Vec3 start, Vec3 end, std::size_t maxExpansions);
+    std::size_t lastExpansions() const { return search_.lastExpansions(); }
+
+private:
+    GridAStar search_;
+    std::vector<int> cells_;
+    std::vector<Vec2> points_;
+};
+
+}  // namespace host

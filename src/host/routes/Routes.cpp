@@ -1,0 +1,101 @@
+#include "host/routes/Routes.h"
+
+#include <chrono>
+
+#include "host/core/App.h"
+#include "host/core/ObstacleSource.h"
+#include "host/routes/RouteSeeker.h"
+
+namespace host {
+
+namespace {
+
+double positive(App& app, const char* key, double fallback) {
+    double v = app.settings().number(key, fallback);
+    if (v > 0) return v;
+    app.log().error(std::string("settings: ") + key + " must be a number above 0; using " + std::to_string(fallback));
+    return fallback;
+}
+
+Routes::Options optionsFromSettings(App& app) {
+    Routes::Options o;
+    o.grid.cellSize = static_cast<float>(positive(app, "routes.cellSize", o.grid.cellSize));
+    o.grid.clearance = static_cast<float>(app.settings().number("routes.clearance", o.grid.clearance));
+    o.grid.margin = static_cast<float>(app.settings().number("routes.margin", o.grid.margin));
+    o.grid.maxCells = static_cast<std::size_t>(positive(app, "routes.maxCells", static_cast<double>(o.grid.maxCells)));
+    o.maxExpansions =
+        static_cast<std::size_t>(positive(app, "routes.maxExpansions", static_cast<double>(o.maxExpansions)));
+    o.frameBudgetMs = app.settings().number("routes.frameBudgetMs", o.frameBudgetMs);
+    o.maxSearchesPerFrame = static_cast<std::size_t>(
+        positive(app, "routes.maxSearchesPerFrame", static_cast<double>(o.maxSearchesPerFrame)));
+    return o;
+}
+
+}  // namespace
+
+Routes::Routes(App& app) : Routes(app, optionsFromSettings(app)) {}
+
+Routes::Routes(App& app, Options options) : app_(app), options_(options) {}
+
+Routes::~Routes() {
+    for (RouteSeeker* s : seekers_) s->service_ = nullptr;
+}
+
+const WalkGrid& Routes::grid() {
+    if (gridDirty_) buildGrid();
+    return grid_;
+}
+
+void Routes::buildGrid() {
+    gridDirty_ = false;
+    std::vector<WalkGrid::Box> boxes;
+    if (const ObstacleSource* source = app_.service<ObstacleSource>())
+        source->forEachObstacle([&boxes](Vec2 min, Vec2 max) { boxes.push_back({min, max}); });
+    if (boxes.empty()) {
+        grid_ = WalkGrid();
+        if (!warnedNoGeometry_) app_.log().info("routes: the scene has no obstacles; routes are straight lines");
+        warnedNoGeometry_ = true;
+        return;
+    }
+    std::string note;
+    grid_ = WalkGrid::build(boxes, options_.grid, &note);
+    if (!note.empty()) app_.log().warning("routes: " + note);
+}
+
+Route Routes::findNow(Vec3 start, Vec3 end) { return planner_.plan(grid(), start, end, options_.maxExpansions); }
+
+void Routes::enqueue(RouteSeeker& seeker, std::uint64_t ticket, Vec3 start, Vec3 end) {
+    queue_.push_back({&seeker, seeker.life(), ticket, app_.frameCount(), start, end});
+}
+
+void Routes::frameBegin() {
+    if (gridDirty_) buildGrid();
+    if (app_.debugLines().visible()) drawRoutes();
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    const auto budget = std::chrono::duration<double, std::milli>(options_.frameBudgetMs);
+    const std::uint64_t frame = app_.frameCount();
+    std::size_t served = 0;
+    while (!queue_.empty()) {
+        Pending p = queue_.front();
+        // Requests of this frame (made before this point in it) wait for the next one.
+        if (p.frame >= frame) break;
+        queue_.pop_front();
+        if (!p.life->alive || !p.seeker->waiting_ || p.seeker->ticket_ != p.ticket) continue;
+        Route route = planner_.plan(grid_, p.start, p.end, options_.maxExpansions);
+        ++answered_;
+        p.seeker->answer(p.ticket, route);
+        if (++served >= options_.maxSearchesPerFrame || Clock::now() - began >= budget) break;
+    }
+}
+
+void Routes::drawRoutes() {
+    constexpr Color kRoute{1.0f, 0.8f, 0.2f, 1.0f};
+    for (RouteSeeker* s : seekers_) {
+        if (!s->DrawRoute || !s->running()) continue;
+        const auto& w = s->lastRoute().waypoints;
+        for (std::size_t i = 1; i < w.size(); ++i) app_.debugLines().line(w[i - 1].xy(), w[i].xy(), kRoute);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "host/core/Service.h"
+#include "host/core/Vec.h"
+#include "host/routes/Route.h"
+#include "host/routes/RoutePlanner.h"
+#include "host/routes/WalkGrid.h"
+
+namespace host {
+
+class App;
+class RouteSeeker;
+struct LifeToken;
+
+// Routes for the enemies that chase the player. The walkable grid is built from the
+// obstacles that app.service<ObstacleSource>() offers, once after a scene loads (and again
+// after rebuild()). Requests of route seekers queue up and are answered at the start of a
+// later frame, first come first served, within a time budget per frame, so that a crowd
+// asking at once spreads over a few frames instead of stalling one.
+//
+// Settings: routes.cellSize, routes.clearance, routes.margin (world units),
+// routes.maxCells, routes.maxExpansions, routes.frameBudgetMs, routes.maxSearchesPerFrame.
+class Routes : public Service {
+public:
+    struct Options {
+        WalkGrid::Options grid;
+        std::size_t maxExpansions = 50000;
+        double frameBudgetMs = 1.0;
+        std::size_t maxSearchesPerFrame = 256;
+    };
+
+    explicit Routes(App& app);
+    Routes(App& app, Options options);
+    ~Routes() override;
+
+    // The level geometry changed: the grid is built again before the next search.
+    void rebuild() { gridDirty_ = true; }
+    // The grid as it stands (built now when due).
+    const WalkGrid& grid();
+    // A route at once, outside the queue (tools and tests).
+    Route findNow(Vec3 start, Vec3 end);
+
+    std::size_t queued() const { return queue_.size(); }
+    std::uint64_t answered() const { return answered_; }
+    const Options& options() const { return options_; }
+
+    void frameBegin() override;
+    void sceneLoaded() override { rebuild(); }
+
+private:
+    friend class RouteSeeker;
+    struct Pending {
+        RouteSeeker* seeker;
+        std::shared_ptr<LifeToken> life;
+        std::uint64_t ticket;
+        std::uint64_t frame;
+        Vec3 start, end;
+    };
+    void enqueue(RouteSeeker& seeker, std::uint64_t ticket, Vec3 start, Vec3 end);
+    void forget(RouteSeeker& seeker) { seekers_.erase(&seeker); }
+    void buildGrid();
+    void drawRoutes();
+
+    App& app_;
+    Options options_;
+    WalkGrid grid_;
+    bool gridDirty_ = true;
+    RoutePlanner planner_;
+    std::deque<Pending> queue_;
+    std::unordered_set<RouteSeeker*> seekers_;
+    std::uint64_t answered_ = 0;
+    bool warnedNoGeometry_ = false;
+};
+
+}  // namespace host

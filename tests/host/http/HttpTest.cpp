@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "host/http/EscapeForAddress.h"
+#include "host/http/Http.h"
+#include "support/HttpTestServer.h"
+
+using host::Http;
+using host::HttpAddress;
+using host::HttpRequest;
+using testing_support::HttpTestServer;
+using testing_support::stepUntil;
+using testing_support::stepUntilDone;
+using testing_support::TestApp;
+
+namespace {
+
+TestApp::Options httpApp(double timeoutSeconds = 0) {
+    TestApp::Options o;
+    o.gameAssets = false;
+    o.setup = [timeoutSeconds](host::App& app) {
+        if (timeoutSeconds > 0) app.settings().set("http.timeout", host::DataValue::number(timeoutSeconds, false));
+        app.addService<Http>(app);
+    };
+    return o;
+}
+
+Http& httpOf(TestApp& t) { return *t.app().service<Http>(); }
+
+// Fetches an address from a routine and logs what it got.
+class Fetcher : public host::Behaviour {
+public:
+    std::string address;
+    std::uint64_t askedInFrame = 0;
+    std::uint64_t seenInFrame = 0;
+
+    void start() override { startRoutine(fetch()); }
+
+    host::Routine fetch() {
+        askedInFrame = app().frameCount();
+        auto r = co_await app().service<Http>()->get(address);
+        seenInFrame = app().frameCount();
+        log("got " + (r->ok() ? r->body() : "error " + r->error()));
+    }
+};
+
+}  // namespace
+
+TEST(Http, RepliesGiveTheBodyOrTheErrorText) {
+    HttpTestServer server;
+    struct Case {
+        std::string address;
+        bool ok;
+        int status;
+        std::string body;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {server.url("/hello"), true, 200, "Hello, Ronin", ""},
+        {server.url("/redirect"), true, 200, "Hello, Ronin", ""},
+        {server.url("/status/404"), false, 404, "status 404", "404 Not Found"},
+        {server.url("/status/500"), false, 500, "status 500", "500 Internal Server Error"},
+        {server.url("/status/400"), false, 400, "status 400", "400 Bad Request"},
+        {server.url("/status/204"), true, 204, "", ""},
+        {"http://127.0.0.1:" + std::to_string(HttpTestServer::closedPort()) + "/lb/", false, 0, "",
+         "Couldn't connect to server"},
+        {"file:///etc/passwd", false, 0, "", "Unsupported protocol"},
+        {"not an address", false, 0, "", "URL using bad/illegal format or missing URL"},
+    };
+    for (const auto& c : cases) {
+        TestApp t(httpApp());
+        auto r = httpOf(t).get(c.address);
+        EXPECT_FALSE(r->done()) << c.address;
+        ASSERT_TRUE(stepUntilDone(t, *r)) << c.address;
+        EXPECT_EQ(r->ok(), c.ok) << c.address;
+        EXPECT_EQ(r->status(), c.status) << c.address;
+        EXPECT_EQ(r->body(), c.body) << c.address;
+        EXPECT_EQ(r->error(), c.error) << c.address;
+        EXPECT_EQ(t.log().countContaining("http: GET "), c.ok ? 0u : 1u) << c.address;
+        EXPECT_EQ(httpOf(t).activeCount(), 0u);
+    }
+}
+
+TEST(Http, ARoutineAwaitsTheRequestAndSeesItInALaterFrame) {
+    HttpTestServer server;
+    TestApp t(httpApp());
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Board"}]})"));
+    auto& f = t.path("Board")->add<Fetcher>();
+    f.address = server.url("/hello");
+    ASSERT_TRUE(stepUntil(t, [&] { return t.log().contains("got Hello, Ronin"); }));
+    EXPECT_GT(f.seenInFrame, f.askedInFrame);
+}
+
+TEST(Http, ATimeoutEndsTheRequestWithCurlsMessage) {
+    HttpTestServer server;
+    TestApp t(httpApp(0.3));
+    auto r = httpOf(t).get(server.url("/hold"));
+    ASSERT_TRUE(stepUntilDone(t, *r));
+    EXPECT_EQ(r->error(), "Timeout was reached");
+    EXPECT_EQ(r->status(), 0);
+}
+
+TEST(Http, SeveralRequestsRunAtOnceAndEachEndsOnItsOwn) {
+    HttpTestServer server;
+    TestApp t(httpApp());
+    auto held = httpOf(t).get(server.url("/hold"));
+    std::vector<std::shared_ptr<HttpRequest>> quick;
+    for (int i = 0; i < 8; ++i) quick.push_back(httpOf(t).get(server.url("/echo/" + std::to_string(i))));
+    auto missing = httpOf(t).get(server.url("/status/404"));
+    ASSERT_TRUE(stepUntil(t, [&] {
+        return missing->done() && std::all_of(quick.begin(), quick.end(), [](auto& r) { return r->done(); });
+    }));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(quick[static_cast<std::size_t>(i)]->body(), "/echo/" + std::to_string(i));
+    EXPECT_EQ(missing->error(), "404 Not Found");
+    EXPECT_FALSE(held->done());
+    server.release();
+    ASSERT_TRUE(stepUntilDone(t, *held));
+    EXPECT_EQ(held->body(), "held");
+}
+
+// The routine waiting for the reply ends with its object; the transfer goes with it and
+// nothing touches the object afterwards.
+TEST(Http, ARequestOfARemovedObjectIsDroppedWithoutCallingBack) {
+    HttpTestServer server;
+    TestApp t(httpApp());
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Board"}]})"));
+    auto& f = t.path("Board")->add<Fetcher>();
+    f.address = server.url("/hold");
+    t.step(3);
+    ASSERT_EQ(httpOf(t).activeCount(), 1u);
+    t.app().remove(*t.path("Board"));
+    t.step(2);
+    // Dropped while the server still holds the reply back.
+    EXPECT_EQ(httpOf(t).activeCount(), 0u);
+    server.release();
+    t.step(5);
+    EXPECT_EQ(t.log().countContaining("got "), 0u);
+}
+
+TEST(Http, SecretPartsOfAnAddressNeverReachTheLog) {
+    HttpTestServer server;
+    const std::string secret = "Q2x9ZkVb7Tn4mWp0LrA8sHd3Jc6Yf1Ue5Gi2Ko9Nq7Xw";
+    struct Case {
+        std::string base;
+        std::string expectedError;
+    };
+    for (const Case& c : {Case{server.url("/status/404/"), "404 Not Found"},
+                          Case{"http://127.0.0.1:" + std::to_string(HttpTestServer::closedPort()) + "/lb/",
+                               "Couldn't connect to server"}}) {
+        TestApp t(httpApp());
+        HttpAddress a(c.base);
+        a.addSecret(secret).add("/add/").add(host::escapeForAddress("Bo Bo")).add("/12");
+        auto r = httpOf(t).get(a);
+        ASSERT_TRUE(stepUntilDone(t, *r));
+        EXPECT_EQ(r->error(), c.expectedError);
+        EXPECT_EQ(r->address(), c.base + "***/add/Bo+Bo/12");
+        EXPECT_EQ(t.log().countContaining(secret), 0u);
+        EXPECT_EQ(t.log().countContaining("***/add/Bo+Bo/12"), 1u);
+    }
+    // The server itself gets the whole address.
+    TestApp t(httpApp());
+    HttpAddress a(server.url("/echo/"));
+    a.addSecret(secret).add("/add/x/1");
+    auto r = httpOf(t).get(a);
+    ASSERT_TRUE(stepUntilDone(t, *r));
+    EXPECT_EQ(r->body(), "/echo/" + secret + "/add/x/1");
+}
+
+TEST(Http, EscapedNamesArriveAtTheServerAsSent) {
+    HttpTestServer server;
+    TestApp t(httpApp());
+    const std::string name = "Bo Bo/1 \xc3\xa9?#&%";
+    auto r = httpOf(t).get(server.url("/echo/add/" + host::escapeForAddress(name) + "/-5"));
+    ASSERT_TRUE(stepUntilDone(t, *r));
+    EXPECT_EQ(r->body(), "/echo/add/Bo+Bo%2f1+%c3%a9%3f%23%26%25/-5");
+}
