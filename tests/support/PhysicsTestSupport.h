@@ -27,6 +27,8 @@ public:
     std::string SpawnOn;
     host::TemplateRef Spawn;
     host::Vec2 PushOther;
+    host::ObjectRef Target;      // removed on RemoveTargetOn
+    std::string RemoveTargetOn;
 
     static void describe(host::Fields<ContactLog>& f) {
         f.field("Name", &ContactLog::Name);
@@ -36,6 +38,8 @@ public:
         f.field("SpawnOn", &ContactLog::SpawnOn);
         f.field("Spawn", &ContactLog::Spawn);
         f.field("PushOther", &ContactLog::PushOther);
+        f.field("Target", &ContactLog::Target);
+        f.field("RemoveTargetOn", &ContactLog::RemoveTargetOn);
     }
 
     void contactBegin(const host::Contact& c) override {
@@ -58,6 +62,7 @@ private:
         if (hook != "stay" || LogStay) log(Name + " " + hook + " " + other.name());
         if (RemoveOtherOn == hook) remove(other);
         if (RemoveSelfOn == hook) remove(object());
+        if (RemoveTargetOn == hook && Target) remove(*Target);
         if (SpawnOn == hook && Spawn) create(Spawn, transform().position());
         if (hook == "begin" || hook == "enter")
             if (auto* b = other.get<host::Body>(); b && (PushOther.x != 0 || PushOther.y != 0)) b->impulse(PushOther);
@@ -74,9 +79,33 @@ public:
     }
 };
 
+// Removes (or switches off) its target in one hook of one frame.
+class Remover : public host::Behaviour {
+public:
+    host::ObjectRef Target;
+    std::uint64_t AtFrame = 0;
+    std::string In = "frame";  // "physics", "frame" or "late"
+    bool SwitchOff = false;
+
+    void fixedUpdate() override { act("physics"); }
+    void update() override { act("frame"); }
+    void lateUpdate() override { act("late"); }
+
+private:
+    void act(const char* hook) {
+        if (In != hook || app().frameCount() != AtFrame || !Target) return;
+        if (SwitchOff)
+            Target->setActive(false);
+        else
+            remove(*Target);
+        Target.reset();
+    }
+};
+
 inline void registerPhysicsTestClasses(host::ClassRegistry& r) {
     r.add<ContactLog>("ContactLog");
     r.add<Walker>("Walker");
+    r.add<Remover>("Remover");
 }
 
 // A test app with the physics service and the classes above; gravity as the default

@@ -90,7 +90,7 @@ float Body::angularVelocity() const {
 }
 
 void Body::setAngularVelocity(float degreesPerSecond) {
-    if (!std::isfinite(degreesPerSecond)) return;
+    if (!std::isfinite(degreesPerSecond) || fixedRotation_) return;
     if (b2Body* b = world_ ? world_->ready(*this) : nullptr) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 

@@ -33,17 +33,17 @@ struct FieldReader<BodyMass> {
 // A simulated body: the object moves as physics moves it, carrying the shapes on it and
 // below it. Moving the object through its transform teleports the body.
 //
-// Data fields: "type" (dynamic, kinematic, static), "mass" (default 1, whatever the
-// shapes' size), "gravityScale" (1), "fixedRotation" (false), "linearDrag" (0),
-// "bullet" (continuous collision also against other moving bodies, for small fast
-// projectiles), "interpolate" (drawn smoothly between physics steps).
+// Data fields: "bodyType" (dynamic, kinematic, static; "type" names the component),
+// "mass" (default 1, whatever the shapes' size), "gravityScale" (1), "fixedRotation"
+// (false), "linearDrag" (0), "bullet" (continuous collision also against other moving
+// bodies, for small fast projectiles), "interpolate" (drawn smoothly between steps).
 //
 // No body moves more than 2 units in one physics step (100 units/s at 0.02 s); faster
 // velocities are cut to that.
 class Body : public Component {
 public:
     static void describe(Fields<Body>& f) {
-        f.property("type", &Body::setType);
+        f.property("bodyType", &Body::setType);
         f.property("mass", &Body::setMassFromData);
         f.property("gravityScale", &Body::setGravityScale);
         f.property("fixedRotation", &Body::setFixedRotation);
@@ -72,7 +72,7 @@ public:
     // Velocity in units per second.
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
-    // Degrees per second, anticlockwise.
+    // Degrees per second, anticlockwise; a body with fixed rotation does not turn.
     float angularVelocity() const;
     void setAngularVelocity(float degreesPerSecond);
     // An instant change of momentum: the velocity changes by impulse / mass at once.

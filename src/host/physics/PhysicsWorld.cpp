@@ -422,6 +422,8 @@ void PhysicsWorld::createFixtures(ShapeRecord& s) {
     }
     s.relativeVersion = relativeVersion(s);
     owner.massDirty = true;
+    // A sleeping body would not notice a shape that now overlaps something.
+    owner.body->SetAwake(true);
     markPending(owner);
 }
 
@@ -464,6 +466,7 @@ bool PhysicsWorld::reshapeInPlace(ShapeRecord& s) {
     }
     s.geometryDirty = false;
     s.relativeVersion = relativeVersion(s);
+    owner.body->SetAwake(true);
     owner.massDirty = true;
     owner.proxiesDirty = true;
     markPending(owner);
@@ -512,6 +515,10 @@ bool PhysicsWorld::settleBody(BodyRecord& b, bool inStep) {
         if (b.typeChanged) {
             if (inStep) {
                 b.body->SetType(b2TypeOf(c->type()));
+                // The type change ends every contact of the body; this makes the world
+                // find them again in this step rather than the next, so an overlap that
+                // goes on shows no exit.
+                b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
                 b.typeChanged = false;
                 b.massDirty = true;
             } else {
@@ -586,10 +593,10 @@ void PhysicsWorld::teleport(BodyRecord& b, Vec2 position, float rotation) {
         return;
     }
     b2Body* body = b.body;
-    body->SetTransform(toB2(position), rotation * kDegToRad);
     // A shape without a body that game code moves is a kinematic shape: kept awake, so
     // that it meets bodies that have gone to sleep.
     if (!b.component && body->GetType() == b2_staticBody && inStep_) body->SetType(b2_kinematicBody);
+    body->SetTransform(toB2(position), rotation * kDegToRad);
     body->SetAwake(true);
     for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
     b.lastPosition = b.previousPosition = b.currentPosition = position;
