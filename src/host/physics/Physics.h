@@ -38,7 +38,9 @@ public:
     ~Physics() override;
 
     // The first shape along the ray, within `length`. Triggers are passed through unless
-    // asked for; a shape that contains the origin is too (a caster's own body).
+    // asked for. A shape the ray starts in is passed through when the ray leaves it (a
+    // caster looking out of its own body); a ray that starts and ends inside one shape
+    // meets it at distance 0 (a short ground probe that starts in the ground).
     std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t ignoreMask = 0,
                                       bool includeTriggers = false);
     // The objects whose shapes contain the point, or overlap the (turned) box, in the order

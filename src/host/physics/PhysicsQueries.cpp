@@ -66,7 +66,10 @@ public:
         : ignoreMask_(ignoreMask), includeTriggers_(includeTriggers), test_(std::move(test)) {}
 
     bool ReportFixture(b2Fixture* f) override {
-        if (passes(f, ignoreMask_, includeTriggers_) && test_(f)) found.push_back(&recordOf(f)->shape->object());
+        if (passes(f, ignoreMask_, includeTriggers_) && test_(f)) {
+            found.push_back(&recordOf(f)->shape->object());
+            fixtures.push_back(f);
+        }
         return true;
     }
 
@@ -78,6 +81,7 @@ public:
     }
 
     std::vector<Object*> found;
+    std::vector<b2Fixture*> fixtures;
 
 private:
     std::uint32_t ignoreMask_;
@@ -102,7 +106,27 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, flo
     b2Vec2 from = toB2(origin);
     b2Vec2 to = toB2(origin + unit * length);
     ClosestHit cb(from, ignoreMask, includeTriggers);
-    world_.RayCast(&cb, from, to);
+    // A ray that starts and ends inside one shape is inside that thing, not looking out of
+    // it: the short ground probe under an enemy standing on the ground starts in the
+    // ground, and meets it at once.
+    Collect inside(ignoreMask, includeTriggers,
+                   [&](b2Fixture* f) { return f->TestPoint(from) && containsPoint(*recordOf(f), to); });
+    b2AABB around;
+    around.lowerBound = from - b2Vec2(0.001f, 0.001f);
+    around.upperBound = from + b2Vec2(0.001f, 0.001f);
+    world_.QueryAABB(&inside, around);
+    if (!inside.found.empty()) {
+        Object* first = inside.sorted().front();
+        for (b2Fixture* f : inside.fixtures)
+            if (&recordOf(f)->shape->object() == first) {
+                cb.found_ = true;
+                cb.fraction_ = 0;
+                cb.hit_ = {first, recordOf(f)->shape, origin, -unit, 0};
+                break;
+            }
+    } else {
+        world_.RayCast(&cb, from, to);
+    }
     DebugLines& lines = app_.debugLines();
     if (lines.visible()) {
         if (cb.found_) {
