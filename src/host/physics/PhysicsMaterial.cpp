@@ -9,10 +9,16 @@
 namespace host {
 
 namespace {
+std::string quoted(std::string_view key) {
+    std::string q(1, '\'');
+    q.append(key);
+    q += "': ";
+    return q;
+}
+
 std::string readNumber(const DataValue& v, std::string_view key, float& out) {
-    if (!v.isNumber() || !std::isfinite(v.asNumber()))
-        return "'" + std::string(key) + "': expected a number, got " + v.describe();
-    if (v.asNumber() < 0) return "'" + std::string(key) + "': must not be negative, got " + v.describe();
+    if (!v.isNumber() || !std::isfinite(v.asNumber())) return quoted(key) + "expected a number, got " + v.describe();
+    if (v.asNumber() < 0) return quoted(key) + "must not be negative, got " + v.describe();
     out = static_cast<float>(v.asNumber());
     return {};
 }
@@ -40,7 +46,11 @@ std::string parsePhysicsMaterial(const DataValue& v, PhysicsMaterial& out) {
 
 std::string loadPhysicsMaterial(const Assets& assets, std::string_view name, PhysicsMaterial& out) {
     std::string file = physicsMaterialFile(name);
-    if (name.empty() || !Assets::safeRelative(file)) return "'" + std::string(name) + "' is not a material name";
+    if (name.empty() || !Assets::safeRelative(file)) {
+        std::string err = quoted(name);
+        err.resize(err.size() - 2);
+        return err + " is not a material name";
+    }
     std::string err;
     auto text = assets.read(file, err);
     if (!text) return file + ": " + err;
