@@ -120,6 +120,17 @@ inline TestApp::Options physicsOptions(float frameTime = 0.02f) {
 
 inline host::Physics& physicsOf(TestApp& t) { return *t.app().service<host::Physics>(); }
 
+// A physics test app with an empty scene loaded, for scenes that tests make in code.
+struct PhysicsScene {
+    TestApp t;
+    explicit PhysicsScene(float frameTime = 0.02f) : t(physicsOptions(frameTime)) {
+        t.loadSceneText(R"({"objects": []})");
+    }
+    host::App& app() { return t.app(); }
+    host::Physics& physics() { return physicsOf(t); }
+    std::size_t count(const std::string& line) { return t.app().log().count(line); }
+};
+
 // Objects made in code, for scenes a table of cases builds.
 inline host::Object& makeObject(host::App& app, const std::string& name, host::Vec2 at, host::Object* parent = nullptr) {
     host::Object& o = app.createObject(name, parent);
@@ -139,6 +150,16 @@ inline host::Body& addBody(host::Object& o, host::BodyType type = host::BodyType
     b.setType(type);
     b.setMass(mass);
     return b;
+}
+
+// A 1 x 1 dynamic box that does not turn.
+inline host::Object& makeCrate(host::App& app, const std::string& name, host::Vec2 at, float gravityScale = 1) {
+    host::Object& o = makeObject(app, name, at);
+    host::Body& b = addBody(o);
+    b.setGravityScale(gravityScale);
+    b.setFixedRotation(true);
+    addBox(o, {1, 1});
+    return o;
 }
 
 // A static floor whose top is at y = top.

@@ -23,6 +23,16 @@ std::vector<Behaviour*> receivers(Object& o, Behaviour::Hook hook) {
 
 bool present(const Object& o) { return !o.removalPending() && o.activeInHierarchy(); }
 
+// A trigger hook to both sides, each told of the other.
+void tellBoth(Object& low, Object& high, Behaviour::Hook hook, void (Behaviour::*fn)(Object&)) {
+    auto lowHooks = receivers(low, hook);
+    auto highHooks = receivers(high, hook);
+    for (Behaviour* b : lowHooks)
+        if (b->alive()) (b->*fn)(high);
+    for (Behaviour* b : highHooks)
+        if (b->alive()) (b->*fn)(low);
+}
+
 }  // namespace
 
 bool ContactTracker::processQueue() {
@@ -89,12 +99,7 @@ bool ContactTracker::deliverEnter(Pair& p, const Change& c, bool trigger) {
     // reported; once delivery of the pair starts, both sides get their hooks.
     if (!low || !high || !present(*low) || !present(*high)) return false;
     if (trigger) {
-        auto lowHooks = receivers(*low, Behaviour::kTriggerEnter);
-        auto highHooks = receivers(*high, Behaviour::kTriggerEnter);
-        for (Behaviour* b : lowHooks)
-            if (b->alive()) b->triggerEnter(*high);
-        for (Behaviour* b : highHooks)
-            if (b->alive()) b->triggerEnter(*low);
+        tellBoth(*low, *high, Behaviour::kTriggerEnter, &Behaviour::triggerEnter);
     } else {
         auto lowHooks = receivers(*low, Behaviour::kContactBegin);
         auto highHooks = receivers(*high, Behaviour::kContactBegin);
@@ -114,12 +119,7 @@ void ContactTracker::deliverExit(Pair& p) {
     if (!low || !high) return;
     // Only running behaviours hear it: an object that was removed or switched off tells
     // the ones it overlapped, and hears nothing itself.
-    auto lowHooks = receivers(*low, Behaviour::kTriggerExit);
-    auto highHooks = receivers(*high, Behaviour::kTriggerExit);
-    for (Behaviour* b : lowHooks)
-        if (b->alive()) b->triggerExit(*high);
-    for (Behaviour* b : highHooks)
-        if (b->alive()) b->triggerExit(*low);
+    tellBoth(*low, *high, Behaviour::kTriggerExit, &Behaviour::triggerExit);
 }
 
 void ContactTracker::deliverStays() {
@@ -130,12 +130,7 @@ void ContactTracker::deliverStays() {
         Object* low = p.low.get();
         Object* high = p.high.get();
         if (!low || !high || !present(*low) || !present(*high)) continue;
-        auto lowHooks = receivers(*low, Behaviour::kTriggerStay);
-        auto highHooks = receivers(*high, Behaviour::kTriggerStay);
-        for (Behaviour* b : lowHooks)
-            if (b->alive()) b->triggerStay(*high);
-        for (Behaviour* b : highHooks)
-            if (b->alive()) b->triggerStay(*low);
+        tellBoth(*low, *high, Behaviour::kTriggerStay, &Behaviour::triggerStay);
     }
 }
 

@@ -19,10 +19,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-struct Fixture {
-    TestApp t{physicsOptions()};
-    Fixture() { t.loadSceneText(R"({"objects": []})"); }
-    host::App& app() { return t.app(); }
+struct Fixture : testing_support::PhysicsScene {
     Body& floatingBox(Vec2 at = {0, 5}, float mass = 1) {
         auto& o = makeObject(app(), "Box", at);
         Body& b = addBody(o, BodyType::Dynamic, mass);

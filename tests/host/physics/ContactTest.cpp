@@ -10,6 +10,7 @@ using host::Vec2;
 using testing_support::addBody;
 using testing_support::addBox;
 using testing_support::ContactLog;
+using testing_support::makeCrate;
 using testing_support::makeGround;
 using testing_support::makeObject;
 using testing_support::physicsOptions;
@@ -19,11 +20,7 @@ using testing_support::Walker;
 
 namespace {
 
-struct Fixture {
-    TestApp t{physicsOptions()};
-    Fixture() { t.loadSceneText(R"({"objects": []})"); }
-    host::App& app() { return t.app(); }
-    std::size_t count(const std::string& line) { return t.app().log().count(line); }
+struct Fixture : testing_support::PhysicsScene {
     // The lines of one logger, in order.
     std::vector<std::string> linesOf(const std::string& name) {
         std::vector<std::string> out;
@@ -38,15 +35,6 @@ ContactLog& logOn(Object& o, const std::string& name, bool logStay = true) {
     l.Name = name;
     l.LogStay = logStay;
     return l;
-}
-
-Object& makeCrate(host::App& app, const std::string& name, Vec2 at, float gravityScale = 1) {
-    Object& o = makeObject(app, name, at);
-    Body& b = addBody(o);
-    b.setGravityScale(gravityScale);
-    b.setFixedRotation(true);
-    addBox(o, {1, 1});
-    return o;
 }
 
 // A player-like body: a 1 x 4 box (scale 4) with a thin trigger at its feet.

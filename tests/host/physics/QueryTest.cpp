@@ -19,11 +19,7 @@ using testing_support::TestApp;
 
 namespace {
 
-struct Fixture {
-    TestApp t{physicsOptions()};
-    Fixture() { t.loadSceneText(R"({"objects": []})"); }
-    host::App& app() { return t.app(); }
-    host::Physics& physics() { return physicsOf(t); }
+struct Fixture : testing_support::PhysicsScene {
     Object& wall(const std::string& name, float x, const char* layer = "Default", bool trigger = false) {
         Object& o = makeObject(app(), name, {x, 0});
         o.setLayer(app().layers().indexOf(layer));

@@ -21,11 +21,7 @@ using testing_support::TestApp;
 
 namespace {
 
-struct Fixture {
-    TestApp t{physicsOptions()};
-    Fixture() { t.loadSceneText(R"({"objects": []})"); }
-    host::App& app() { return t.app(); }
-};
+using Fixture = testing_support::PhysicsScene;
 
 void expectBounds(const Bounds& b, Vec2 min, Vec2 max, const std::string& what) {
     EXPECT_NEAR(b.min.x, min.x, 1e-4f) << what;

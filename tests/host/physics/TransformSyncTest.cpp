@@ -11,6 +11,7 @@ using host::Vec2;
 using testing_support::addBody;
 using testing_support::addBox;
 using testing_support::ContactLog;
+using testing_support::makeCrate;
 using testing_support::makeGround;
 using testing_support::makeObject;
 using testing_support::physicsOf;
@@ -21,19 +22,10 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-struct Fixture {
-    TestApp t;
-    explicit Fixture(float frameTime = kStep) : t(physicsOptions(frameTime)) { t.loadSceneText(R"({"objects": []})"); }
-    host::App& app() { return t.app(); }
+struct Fixture : testing_support::PhysicsScene {
+    explicit Fixture(float frameTime = kStep) : PhysicsScene(frameTime) {}
     host::PoseInterpolation& poses() { return *app().service<host::PoseInterpolation>(); }
 };
-
-Object& makeCrate(host::App& app, const std::string& name, Vec2 at) {
-    Object& o = makeObject(app, name, at);
-    addBody(o).setFixedRotation(true);
-    addBox(o, {1, 1});
-    return o;
-}
 
 }  // namespace
 
