@@ -105,6 +105,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, flo
     flush(false);
     b2Vec2 from = toB2(origin);
     b2Vec2 to = toB2(origin + unit * length);
+    // Box2D aborts on a ray whose ends are one point (a tiny length, far from the origin).
+    if (!((to - from).LengthSquared() > 0)) return std::nullopt;
     ClosestHit cb(from, ignoreMask, includeTriggers);
     // A ray that starts and ends inside one shape is inside that thing, not looking out of
     // it: the short ground probe under an enemy standing on the ground starts in the

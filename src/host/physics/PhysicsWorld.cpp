@@ -243,12 +243,12 @@ void PhysicsWorld::updateMass(BodyRecord& b) {
     float mass = b.component->mass();
     // The shapes give the shape of the mass (its centre and how it turns); the Body says
     // how much there is, whatever the shapes' size.
-    if (md.mass > 0) {
-        md.I *= mass / md.mass;
-    } else {
-        md.center.SetZero();
-        md.I = 0;
-    }
+    float offCentre = b2Dot(md.center, md.center);
+    float turning = md.mass > 0 ? (md.I - md.mass * offCentre) * (mass / md.mass) : 0;
+    if (md.mass <= 0) md.center.SetZero();
+    // Box2D takes the inertia about the body's origin and aborts if, less the centre's
+    // share, nothing is left: shapes far from their body's origin would round to that.
+    md.I = turning > 1e-3f * mass * offCentre && turning > 0 ? turning + mass * offCentre : 0;
     md.mass = mass;
     b.body->SetMassData(&md);
 }
@@ -622,6 +622,9 @@ void PhysicsWorld::syncFromTransforms() {
         Vec2 p = t.position().xy();
         float r = t.rotation();
         if (!(p == b.lastPosition) || r != b.lastRotation) teleport(b, p, r);
+        // A shape left out while its transform was not a number gets another try.
+        for (ShapeRecord* s : b.shapes)
+            if (s->fixtures.empty()) markPending(*s);
     }
     for (auto& rec : shapes_) {
         ShapeRecord& s = *rec;

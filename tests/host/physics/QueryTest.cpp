@@ -117,6 +117,8 @@ TEST(Raycast, RaysThatGoNowhereFindNothing) {
     EXPECT_FALSE(f.physics().raycast({0, 0}, {1, 0}, 0));
     EXPECT_FALSE(f.physics().raycast({0, 0}, {1, 0}, -5));
     EXPECT_FALSE(f.physics().raycast({0, 0}, {std::nanf(""), 0}, 10));
+    EXPECT_FALSE(f.physics().raycast({0, 0}, {1, 0}, 1e-30f));
+    EXPECT_FALSE(f.physics().raycast({1e9f, 0}, {1, 0}, 1e-3f));
     EXPECT_TRUE(f.physics().raycast({0, 0}, {1, 0}, 10));
 }
 

@@ -239,3 +239,23 @@ TEST(Shape, DataSetsEveryShapeField) {
     EXPECT_EQ(t.component<host::ChainShape>("Thing")->points().size(), 2u);
     EXPECT_EQ(t.component<host::BoxShape>("Thing")->body(), nullptr);
 }
+
+TEST(Shape, NumbersThatAreNotNumbersDoNotStopTheGame) {
+    Fixture f;
+    makeGround(f.app());
+    Object& crate = makeObject(f.app(), "Crate", {0, 3});
+    Body& b = addBody(crate);
+    addBox(crate, {1, 1});
+    f.t.step();
+    float nan = std::nanf("");
+    b.impulse({nan, 0});
+    b.force({0, nan});
+    b.setVelocity({nan, nan});
+    b.setPosition({nan, 1});
+    crate.transform().setLocalPosition({nan, 2, 0});
+    f.t.step(5);
+    EXPECT_FALSE(f.t.errors().empty()) << "the bad move is reported";
+    crate.transform().setLocalPosition({1, 3, 0});
+    f.t.stepSeconds(2);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f) << "back in play once it has a place";
+}
