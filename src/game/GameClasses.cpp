@@ -1,7 +1,10 @@
 #include "game/GameClasses.h"
 
+#include "demo/Dropper.h"
 #include "demo/FrameProbe.h"
 #include "demo/LoadSceneAfter.h"
+#include "demo/RayProbe.h"
+#include "demo/SensorLamp.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
 #include "host/data/ClassRegistry.h"
@@ -16,6 +19,9 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::Spinner>("Spinner");
     r.add<demo::LoadSceneAfter>("LoadSceneAfter");
     r.add<demo::SoundBoard>("SoundBoard");
+    r.add<demo::Dropper>("Dropper");
+    r.add<demo::RayProbe>("RayProbe");
+    r.add<demo::SensorLamp>("SensorLamp");
 
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");

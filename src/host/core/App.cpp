@@ -524,6 +524,7 @@ void App::resumeRoutine(RoutineEntry& r) {
 }
 
 void App::endOfFrame() {
+    for (auto& s : serviceOrder_) s->beforeRemovals();
     destroyPending();
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);

@@ -16,6 +16,9 @@ public:
     virtual void physicsStep(float step) { (void)step; }
     // After the late-frame hooks: draw and run the after-render hooks.
     virtual void draw() {}
+    // At the end of the frame, just before removals take effect: objects removed during
+    // the frame can still be found, so their neighbours can be told that they are gone.
+    virtual void beforeRemovals() {}
     // After removals and a scene load took effect.
     virtual void frameEnd() {}
     // Objects of the old scene are about to go / the new scene's objects exist.

@@ -8,6 +8,12 @@
 #include "host/core/App.h"
 #include "host/draw/DrawSetup.h"
 #include "host/http/Http.h"
+#include "host/physics/Body.h"
+#include "host/physics/BoxShape.h"
+#include "host/physics/CapsuleShape.h"
+#include "host/physics/ChainShape.h"
+#include "host/physics/CircleShape.h"
+#include "host/physics/Physics.h"
 #include "host/platform/RunConfig.h"
 #include "host/routes/RouteSeeker.h"
 #include "host/routes/Routes.h"
@@ -17,6 +23,11 @@ namespace host {
 
 void registerHostClasses(ClassRegistry& registry) {
     // Each service adds its components here (bodies and shapes, sprites, UI elements, ...).
+    registry.add<Body>("Body");
+    registry.add<BoxShape>("BoxShape");
+    registry.add<CircleShape>("CircleShape");
+    registry.add<CapsuleShape>("CapsuleShape");
+    registry.add<ChainShape>("ChainShape");
     registry.add<SoundSource>("SoundSource");
     registerDrawClasses(registry);
     registry.add<RouteSeeker>("RouteSeeker");
@@ -32,9 +43,13 @@ void installServices(App& app, const RunConfig& config, Window* window) {
         std::make_unique<StandInAdProvider>(StandInAdProvider::optionsFrom(app.settings()), std::move(presenter));
     app.addService<Ads>(app, std::move(provider))
         .initialise(app.settings().text("ads.gameId"), app.settings().flag("ads.testMode", true));
+    // Physics comes before drawing: its debug lines must exist when they are drawn. The
+    // route service reads physics' level geometry when a scene has loaded.
+    installPhysics(app);
     app.addService<Routes>(app);
     // A headless run never opens the sound device; the game runs the same, silently.
     app.addService<Audio>(app, Audio::Options{.openDevice = !config.headless, .channels = 32});
+    // Drawing also owns the development overlay's key (F3).
     DrawOptions draw = drawOptionsFromSettings(app);
     draw.window = window;
     installDrawing(app, draw);
