@@ -7,10 +7,20 @@
 #include "demo/SensorLamp.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
+#include "enemies/DestroyInTimer.h"
 #include "host/data/ClassRegistry.h"
+#include "player/FeetDetect.h"
+#include "player/HeadOver.h"
+#include "player/PlayerBulletCont.h"
+#include "player/PlayerController.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraShake.h"
+#include "presentation/Cursor.h"
+#include "presentation/PixelCamera.h"
 #include "presentation/PlayerDirect.h"
+#include "presentation/SnapToPixel.h"
+#include "state/staticinfo.h"
+#include "weapons/WeaponController.h"
 
 namespace game {
 
@@ -23,13 +33,28 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::RayProbe>("RayProbe");
     r.add<demo::SensorLamp>("SensorLamp");
 
+    r.add<state::staticinfo>("staticinfo");
+    r.add<weapons::WeaponController>("WeaponController");
+    r.add<player::PlayerController>("PlayerController");
+    r.add<player::FeetDetect>("FeetDetect");
+    r.add<player::HeadOver>("HeadOver");
+    r.add<player::PlayerBulletCont>("PlayerBulletCont");
+    r.add<enemies::DestroyInTimer>("DestroyInTimer");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
+    r.add<presentation::PixelCamera>("PixelCamera");
+    r.add<presentation::SnapToPixel>("SnapToPixel");
+    r.add<presentation::Cursor>("Cursor");
     r.add<presentation::PlayerDirect>("PlayerDirect");
 }
 
 void resetGameStatics() {
     demo::FrameProbe::resetStatics();
+    state::staticinfo::resetStatics();
+    weapons::WeaponController::resetStatics();
+    player::PlayerController::resetStatics();
+    player::FeetDetect::resetStatics();
+    player::HeadOver::resetStatics();
     presentation::CameraShake::resetStatics();
 }
 

@@ -6,6 +6,7 @@
 #include "game/GameClasses.h"
 #include "host/data/DataCatalog.h"
 #include "host/platform/HostSetup.h"
+#include "host/platform/RunConfig.h"
 
 namespace testing_support {
 
@@ -40,6 +41,11 @@ TestApp::TestApp(Options options) : options_(std::move(options)) {
     app_ = std::make_unique<host::App>(o);
     // The game's config may set another step; tests say exactly what they run with.
     app_->setPhysicsStep(options_.physicsStep);
+    if (options_.services) {
+        host::RunConfig config;
+        config.headless = true;
+        host::installServices(*app_, config, nullptr);
+    }
     if (options_.setup) options_.setup(*app_);
 }
 

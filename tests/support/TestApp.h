@@ -30,6 +30,9 @@ public:
         // A given profile folder, kept afterwards, instead of a fresh temporary one (tests
         // of what survives a restart).
         std::string dataDir;
+        // Install every service of the real program (headless): physics, drawing, sound,
+        // the store, ... as the game runs with them.
+        bool services = false;
     };
 
     TestApp();

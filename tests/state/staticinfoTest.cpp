@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/audio/Audio.h"
+#include "host/store/Store.h"
+#include "state/staticinfo.h"
+#include "support/RunProgram.h"
+#include "support/TestApp.h"
+
+using state::staticinfo;
+using testing_support::TestApp;
+
+namespace {
+
+const char* kStartScene = R"({"objects": [{"name": "Holder", "components": [{"type": "staticinfo"}]}]})";
+
+TestApp::Options opts(const std::string& dataDir) {
+    TestApp::Options o;
+    o.services = true;
+    o.dataDir = dataDir;
+    o.frameTime = 0.1f;
+    return o;
+}
+
+class GameState : public testing::Test {
+protected:
+    void SetUp() override { dir = testing_support::makeTempFolder(); }
+    void TearDown() override { testing_support::removeFolder(dir); }
+
+    // Writes a stored profile as a previous run of the game would have.
+    void storeProfile(const std::function<void(host::Store&)>& write) {
+        TestApp t(opts(dir));
+        write(*t.app().service<host::Store>());
+        t.app().service<host::Store>()->commit();
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(GameState, AFirstStartGivesTheNewPlayerValues) {
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step();
+    EXPECT_TRUE(staticinfo::FirstTime);
+    EXPECT_EQ(staticinfo::Coin, 100);
+    EXPECT_EQ(staticinfo::Sound, 1);
+    EXPECT_EQ(staticinfo::Ammo, 10);
+    EXPECT_EQ(staticinfo::MultiplerBullet, 1);
+    EXPECT_EQ(staticinfo::Highscore, 0);
+    EXPECT_EQ(staticinfo::ChestAmount, 0);
+    EXPECT_EQ(staticinfo::Name, "Wumbles");
+    EXPECT_EQ(staticinfo::Guns, (std::vector<int>{3, 4}));
+    EXPECT_TRUE(t.path("Holder")->keptOnSceneLoad());
+    EXPECT_FLOAT_EQ(t.app().service<host::Audio>()->masterVolume(), 1.0f);
+}
+
+TEST_F(GameState, AStoredProfileLoadsWithOnlyExactOnesAsOwnedWeapons) {
+    storeProfile([](host::Store& s) {
+        s.setInt("Fnish", 0);
+        s.setFloat("Ammo", 42.5f);
+        s.setInt("Highscore", 12);
+        s.setFloat("MultiplerBullet", 4);
+        s.setFloat("Coin", 250);
+        s.setFloat("Sound", 0.3f);
+        s.setText("Name", "Ann");
+        s.setInt("ChestAmount", 2);
+        s.setInt("Gun0", 0);
+        s.setInt("Gun3", 1);
+        s.setInt("Gun4", 1);
+        s.setInt("Gun5", 1);
+        s.setInt("Gun7", 2);
+    });
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step();
+    EXPECT_FALSE(staticinfo::FirstTime);
+    EXPECT_EQ(staticinfo::Ammo, 42.5f);
+    EXPECT_EQ(staticinfo::Highscore, 12);
+    EXPECT_EQ(staticinfo::MultiplerBullet, 4);
+    EXPECT_EQ(staticinfo::Coin, 250);
+    EXPECT_EQ(staticinfo::Name, "Ann");
+    EXPECT_EQ(staticinfo::ChestAmount, 2);
+    // Loaded 3, 4, 5 (7 holds 2: not owned), then 3 and 4 are added on every start.
+    EXPECT_EQ(staticinfo::Guns, (std::vector<int>{3, 4, 5, 3, 4}));
+    EXPECT_EQ(t.component<staticinfo>("Holder")->Gun7, 2);
+    EXPECT_FLOAT_EQ(t.app().service<host::Audio>()->masterVolume(), 0.3f);
+}
+
+TEST_F(GameState, AProfileMarkedDoneButEmptyLoadsAsZeros) {
+    storeProfile([](host::Store& s) { s.setInt("Fnish", 0); });
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step();
+    EXPECT_EQ(staticinfo::Ammo, 0);
+    EXPECT_EQ(staticinfo::Coin, 0);
+    EXPECT_EQ(staticinfo::Name, "");
+    EXPECT_EQ(staticinfo::Guns, (std::vector<int>{3, 4}));
+}
+
+TEST_F(GameState, SavesEveryFiveSecondsAndNeverRemovesAWeapon) {
+    storeProfile([](host::Store& s) {
+        s.setInt("Fnish", 0);
+        s.setInt("Gun9", 1);
+    });
+    {
+        TestApp t(opts(dir));
+        ASSERT_TRUE(t.loadSceneText(kStartScene));
+        t.step();
+        staticinfo::Guns = {3, 4, 1};  // 9 gone from the list, 1 new
+        staticinfo::Coin = 77;
+        auto* store = t.app().service<host::Store>();
+        t.stepSeconds(4.8f);
+        EXPECT_EQ(store->getFloat("Coin"), 0);  // not yet
+        t.stepSeconds(0.4f);
+        EXPECT_EQ(store->getFloat("Coin"), 77);
+        EXPECT_EQ(store->getInt("Gun1"), 1);
+        EXPECT_EQ(store->getInt("Gun9"), 1);  // left as it was
+        EXPECT_FALSE(store->has("Gun0"));     // 0 is never written
+    }
+    TestApp again(opts(dir));
+    ASSERT_TRUE(again.loadSceneText(kStartScene));
+    again.step();
+    EXPECT_EQ(staticinfo::Coin, 77);
+    EXPECT_EQ(staticinfo::Guns, (std::vector<int>{1, 3, 4, 9, 3, 4}));
+}
+
+TEST_F(GameState, ABoughtWeaponIsSavedInTheNextFrameAndQuitSaves) {
+    storeProfile([](host::Store& s) { s.setInt("Fnish", 0); });
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step();
+    auto* store = t.app().service<host::Store>();
+    staticinfo::WeaponChoice = 8;
+    staticinfo::AddWeapon();
+    EXPECT_TRUE(staticinfo::NeedToSave);
+    t.step();
+    EXPECT_FALSE(staticinfo::NeedToSave);
+    EXPECT_EQ(store->getInt("Gun8"), 1);
+    staticinfo::Ammo = -5;
+    t.app().shutdown();
+    EXPECT_EQ(store->getFloat("Ammo"), -5);
+}
+
+TEST_F(GameState, TheHolderSurvivesSceneLoadsAndItsButtonGoesHome) {
+    TestApp t(opts(dir));
+    t.app().data().putScene("Home", R"({"objects": [{"name": "Menu"}]})");
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step();
+    t.component<staticinfo>("Holder")->PRESSSSSS();
+    t.step();
+    EXPECT_EQ(t.app().sceneName(), "Home");
+    EXPECT_NE(t.path("Holder"), nullptr);
+    t.step(3);
+    EXPECT_EQ(staticinfo::Guns, (std::vector<int>{3, 4}));  // started once only
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+
+#include "support/TestApp.h"
+
+namespace testing_support {
+
+// Small scenes and templates for the game's own behaviours, with real physics: a flat
+// "Obstacle" floor whose top is at y = 0, the player (1 unit tall at scale 4, feet and
+// head sensors), a weapon controller, and projectile templates of every kind.
+inline const char* kTestPlayer = R"({
+  "name": "Player_Obj", "tag": "Player", "layer": "Player", "scale": [4, 4, 1],
+  "components": [
+    {"type": "Body", "mass": 2, "gravityScale": 4, "fixedRotation": true},
+    {"type": "BoxShape", "size": [0.1, 0.25], "material": {"friction": 0, "bounciness": 0}},
+    {"type": "SpriteRenderer"},
+    {"type": "PlayerController", "prefabToSpawn": "t_shuriken", "prefabToSpawn2": "t_bullet",
+     "prefabToSpawn3": "t_banana", "prefabToSpawn4": "t_bolt"}
+  ],
+  "children": [
+    {"name": "Feet", "position": [0, -0.125], "components": [
+      {"type": "BoxShape", "size": [0.08, 0.02], "trigger": true}, {"type": "FeetDetect"}]},
+    {"name": "Head", "position": [0, 0.125], "components": [
+      {"type": "BoxShape", "size": [0.08, 0.02], "trigger": true}, {"type": "HeadOver"}]}
+  ]
+})";
+
+inline std::string projectileTemplate(const std::string& name) {
+    return R"({"name": ")" + name + R"(", "layer": "Bullet", "components": [
+      {"type": "Body", "mass": 1.1, "gravityScale": 0, "bullet": true},
+      {"type": "CircleShape", "radius": 0.1},
+      {"type": "PlayerBulletCont", "Knockback": 2}]})";
+}
+
+inline TestApp::Options gameOptions(float frameTime = 0.02f) {
+    TestApp::Options o;
+    o.frameTime = frameTime;
+    o.services = true;
+    o.setup = [](host::App& app) {
+        app.data().putTemplate("t_player", kTestPlayer);
+        app.data().putTemplate("t_shuriken", projectileTemplate("Shuriken_Shot"));
+        app.data().putTemplate("t_bullet", projectileTemplate("Bullet_Shot"));
+        app.data().putTemplate("t_banana", projectileTemplate("Banana_Shot"));
+        app.data().putTemplate("t_bolt", projectileTemplate("Bolt_Shot"));
+    };
+    return o;
+}
+
+// Floor, weapon controller and player standing on the floor at x = 0; extra objects may
+// be added as JSON object entries (with a leading comma).
+inline std::string playerScene(const std::string& extra = "") {
+    return R"({"objects": [
+      {"name": "Floor", "tag": "Obstacle", "position": [0, -0.5], "components": [{"type": "BoxShape", "size": [60, 1]}]},
+      {"name": "Weapons", "components": [{"type": "WeaponController"}]},
+      {"template": "t_player", "position": [0, 0.5]})" +
+           extra + "]}";
+}
+
+}  // namespace testing_support
