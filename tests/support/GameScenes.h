@@ -6,8 +6,9 @@
 namespace testing_support {
 
 // Small scenes and templates for the game's own behaviours, with real physics: a flat
-// "Obstacle" floor whose top is at y = 0, the player (1 unit tall at scale 4, feet and
-// head sensors), a weapon controller, and projectile templates of every kind.
+// "Obstacle" floor whose top is at y = 0, the player (1 unit tall at scale 4, a feet
+// sensor, and a head sensor reaching from where a sliding player's head is to where a
+// standing one's would be), a weapon controller, and projectile templates of every kind.
 inline const char* kTestPlayer = R"({
   "name": "Player_Obj", "tag": "Player", "layer": "Player", "scale": [4, 4, 1],
   "components": [
@@ -20,8 +21,8 @@ inline const char* kTestPlayer = R"({
   "children": [
     {"name": "Feet", "position": [0, -0.125], "components": [
       {"type": "BoxShape", "size": [0.08, 0.02], "trigger": true}, {"type": "FeetDetect"}]},
-    {"name": "Head", "position": [0, 0.125], "components": [
-      {"type": "BoxShape", "size": [0.08, 0.02], "trigger": true}, {"type": "HeadOver"}]}
+    {"name": "Head", "position": [0, 0.25], "components": [
+      {"type": "BoxShape", "size": [0.08, 0.25], "trigger": true}, {"type": "HeadOver"}]}
   ]
 })";
 

@@ -153,6 +153,11 @@ void PhysicsWorld::step(float seconds) {
     syncFromTransforms();
     flush(true);
     world_.Step(seconds, kVelocityIterations, kPositionIterations);
+    // Box2D finds which shapes touch at the start of a step, before it moves the bodies, so
+    // its touching state lags the positions by a step: a player's feet would still "touch"
+    // the ground in the step after a jump and refill the jumps. Bringing the contacts up
+    // to the moved positions makes every report describe the world as the step left it.
+    const_cast<b2ContactManager&>(world_.GetContactManager()).Collide();
     writeBack();
     inStep_ = false;
     contacts_.deliverAfterStep();
