@@ -28,7 +28,7 @@ inline const char* kTestPlayer = R"({
 
 inline std::string projectileTemplate(const std::string& name) {
     return R"({"name": ")" + name + R"(", "layer": "Bullet", "components": [
-      {"type": "Body", "mass": 1.1, "gravityScale": 0, "bullet": true},
+      {"type": "Body", "mass": 1.5, "gravityScale": 0, "bullet": true},
       {"type": "CircleShape", "radius": 0.1},
       {"type": "PlayerBulletCont", "Knockback": 2}]})";
 }
