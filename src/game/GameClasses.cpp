@@ -8,6 +8,7 @@
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
 #include "enemies/DestroyInTimer.h"
+#include "flow/LevelButton.h"
 #include "host/data/ClassRegistry.h"
 #include "player/FeetDetect.h"
 #include "player/HeadOver.h"
@@ -40,6 +41,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<player::HeadOver>("HeadOver");
     r.add<player::PlayerBulletCont>("PlayerBulletCont");
     r.add<enemies::DestroyInTimer>("DestroyInTimer");
+    r.add<flow::LevelButton>("LevelButton");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
     r.add<presentation::PixelCamera>("PixelCamera");
