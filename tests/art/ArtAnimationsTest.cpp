@@ -1,0 +1,154 @@
+// The game's animation files: each loads on a player, and the states the game plays by
+// name do what their scenes count on (the screen wipe opens and closes, the hit flash
+// ends white, effects play once and hold, spins loop).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/draw/AnimationPlayer.h"
+#include "host/draw/SpriteRenderer.h"
+#include "support/ArtTestSupport.h"
+
+using host::AnimationPlayer;
+using host::SpriteRenderer;
+using testing_support::gameArtApp;
+using testing_support::TestApp;
+
+namespace {
+
+constexpr float kFrame = 0.05f;
+
+std::string sceneWith(const std::string& animation, const std::string& picture) {
+    return R"({"objects": [{"name": "Shown", "components": [
+        {"type": "SpriteRenderer", "Picture": ")" +
+           picture + R"("},
+        {"type": "AnimationPlayer", "Animation": ")" +
+           animation + R"("}]}]})";
+}
+
+// One animation file on a sprite of the game's own art, frames of a twentieth of a second.
+class GameAnimation {
+public:
+    GameAnimation(const std::string& file, const std::string& picture) : t_(gameArtApp(kFrame)) {
+        loaded_ = t_.loadSceneText(sceneWith(file, picture));
+        player_ = t_.component<AnimationPlayer>("Shown");
+        sprite_ = t_.component<SpriteRenderer>("Shown");
+    }
+    bool loaded() const { return loaded_ && player_ && sprite_; }
+    TestApp& app() { return t_; }
+    AnimationPlayer& player() { return *player_; }
+    host::Color color() const { return sprite_->color(); }
+    std::string picture() const { return sprite_->picture().name(); }
+    // Plays a state and returns what it shows at its start.
+    void play(const std::string& state) {
+        ASSERT_TRUE(player_->play(state)) << testing::PrintToString(t_.errors());
+        t_.step();
+    }
+
+private:
+    TestApp t_;
+    bool loaded_ = false;
+    AnimationPlayer* player_ = nullptr;
+    SpriteRenderer* sprite_ = nullptr;
+};
+
+TEST(GameAnimations, EveryFileLoadsAndItsStatesPlayWithoutErrors) {
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(POCKET_TEST_ASSETS) + "/animations"))
+        if (e.path().extension() == ".json") files.insert(e.path().stem().string());
+    for (const char* needed : {"transition", "player_hit", "shuriken_spin", "impact", "spark"})
+        EXPECT_TRUE(files.count(needed)) << "no animations/" << needed << ".json";
+    for (const auto& file : files) {
+        GameAnimation a(file, "player/idle_0");
+        ASSERT_TRUE(a.loaded()) << file << ": " << testing::PrintToString(a.app().errors());
+        ASSERT_TRUE(a.player().animation()) << file;
+        for (const auto& state : a.player().animation()->states) {
+            a.play(state.name);
+            a.app().stepSeconds(state.length + 0.2f);
+        }
+        EXPECT_TRUE(a.app().errors().empty()) << file << ": " << testing::PrintToString(a.app().errors());
+    }
+}
+
+TEST(GameAnimations, TheTransitionOpensClosesAndRestsOpen) {
+    GameAnimation a("transition", "transition/wipe");
+    ASSERT_TRUE(a.loaded()) << testing::PrintToString(a.app().errors());
+    a.app().step();
+    EXPECT_EQ(a.player().stateName(), "default");
+    EXPECT_EQ(a.color().a, 0.0f) << "nothing covers the screen by default";
+
+    struct Case {
+        const char* state;
+        float alphaAtStart, alphaAtEnd;
+    } cases[] = {{"In", 1, 0}, {"Out", 0, 1}};
+    for (const Case& c : cases) {
+        a.play(c.state);
+        EXPECT_NEAR(a.color().a, c.alphaAtStart, 0.05f) << c.state;
+        a.app().stepSeconds(0.2f);
+        EXPECT_GT(a.color().a, 0.05f) << c.state << ": still part covered mid-way";
+        EXPECT_LT(a.color().a, 0.95f) << c.state << ": still part covered mid-way";
+        a.app().stepSeconds(0.35f);
+        EXPECT_EQ(a.color().a, c.alphaAtEnd) << c.state;
+        EXPECT_FALSE(a.player().isPlaying()) << c.state << " holds its end";
+        float length = a.player().animation()->find(c.state)->length;
+        EXPECT_GE(length, 0.3f) << c.state;
+        EXPECT_LE(length, 0.8f) << c.state;
+    }
+}
+
+TEST(GameAnimations, ThePlayersHitFlashesRedAndEndsWhite) {
+    GameAnimation a("player_hit", "player/idle_0");
+    ASSERT_TRUE(a.loaded()) << testing::PrintToString(a.app().errors());
+    a.app().step();
+    EXPECT_EQ(a.color(), (host::Color{1, 1, 1, 1}));
+    a.play("Player_Hit");
+    EXPECT_EQ(a.color().r, 1.0f);
+    EXPECT_LT(a.color().g, 0.5f);
+    EXPECT_LT(a.color().b, 0.5f);
+    a.app().stepSeconds(0.35f);
+    EXPECT_FALSE(a.player().isPlaying());
+    EXPECT_EQ(a.color(), (host::Color{1, 1, 1, 1}));
+    float length = a.player().animation()->find("Player_Hit")->length;
+    EXPECT_GE(length, 0.2f);
+    EXPECT_LE(length, 0.4f);
+}
+
+TEST(GameAnimations, EffectsPlayOnceAndHoldTheirLastFrameWhileSpinsLoop) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> frames;  // in order, the last one held
+        bool loops;
+    } cases[] = {
+        {"impact", {"effects/impact_0", "effects/impact_1", "effects/impact_2", "effects/impact_3"}, false},
+        {"spark", {"effects/spark_0", "effects/spark_1", "effects/spark_2"}, false},
+        {"dust", {"effects/dust_0", "effects/dust_1", "effects/dust_2"}, false},
+        {"shuriken_spin", {"projectiles/shuriken_0", "projectiles/shuriken_1"}, true},
+        {"paper_lantern", {"dojo/lantern_0", "dojo/lantern_1"}, true},
+    };
+    for (const Case& c : cases) {
+        GameAnimation a(c.file, c.frames[0]);
+        ASSERT_TRUE(a.loaded()) << c.file << ": " << testing::PrintToString(a.app().errors());
+        std::vector<std::string> seen;
+        for (int i = 0; i < 40; ++i) {  // two seconds
+            a.app().step();
+            if (seen.empty() || seen.back() != a.picture()) seen.push_back(a.picture());
+        }
+        if (c.loops) {
+            EXPECT_GT(seen.size(), c.frames.size()) << c.file << " goes round again";
+            EXPECT_TRUE(a.player().isPlaying()) << c.file;
+        } else {
+            EXPECT_EQ(seen, c.frames) << c.file;
+            EXPECT_FALSE(a.player().isPlaying()) << c.file;
+            float length = a.player().animation()->find(a.player().stateName())->length;
+            EXPECT_GE(length, 0.15f) << c.file;
+            EXPECT_LE(length, 0.3f) << c.file;
+        }
+        for (const auto& name : seen)
+            EXPECT_NE(std::find(c.frames.begin(), c.frames.end(), name), c.frames.end()) << c.file << ": " << name;
+    }
+}
+
+}  // namespace
