@@ -7,6 +7,7 @@
 #include "demo/SensorLamp.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
+#include "demo/UiDemo.h"
 #include "host/data/ClassRegistry.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraShake.h"
@@ -22,6 +23,9 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::Dropper>("Dropper");
     r.add<demo::RayProbe>("RayProbe");
     r.add<demo::SensorLamp>("SensorLamp");
+    r.add<demo::UiDemo>("UiDemo");
+    r.add<demo::StickMover>("StickMover");
+    r.add<demo::TapCounter>("TapCounter");
 
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
