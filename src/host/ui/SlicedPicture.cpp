@@ -13,8 +13,9 @@ const SlicedPictures::Parts& SlicedPictures::parts(const Picture& picture, int b
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
     const PictureData& d = *picture.data();
-    int xs[4] = {d.x, d.x + border, d.x + d.width - border, d.x + d.width};
-    int ys[4] = {d.y, d.y + border, d.y + d.height - border, d.y + d.height};
+    int bx = std::min(border, (d.width - 1) / 2), by = std::min(border, (d.height - 1) / 2);
+    int xs[4] = {d.x, d.x + bx, d.x + d.width - bx, d.x + d.width};
+    int ys[4] = {d.y, d.y + by, d.y + d.height - by, d.y + d.height};
     Parts p;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
@@ -34,13 +35,13 @@ void SlicedPictures::draw(Painter& painter, const Picture& picture, int border, 
     if (!picture || screen.empty()) return;
     Rect r{std::round(screen.x), std::round(screen.y), std::round(screen.x + screen.width) - std::round(screen.x),
            std::round(screen.y + screen.height) - std::round(screen.y)};
-    if (border <= 0 || border * 2 >= picture.width() || border * 2 >= picture.height()) {
+    if (border <= 0 || picture.width() < 3 || picture.height() < 3) {
         painter.drawPicture(picture, r, color);
         return;
     }
     const Parts& p = parts(picture, border);
-    float corner = std::max(1.0f, std::round(border * scale));
-    float cx = std::min(corner, std::floor(r.width / 2)), cy = std::min(corner, std::floor(r.height / 2));
+    float cornerW = std::max(1.0f, std::round(p[0].width() * scale)), cornerH = std::max(1.0f, std::round(p[0].height() * scale));
+    float cx = std::min(cornerW, std::floor(r.width / 2)), cy = std::min(cornerH, std::floor(r.height / 2));
     float xs[4] = {r.x, r.x + cx, r.x + r.width - cx, r.x + r.width};
     float ys[4] = {r.y, r.y + cy, r.y + r.height - cy, r.y + r.height};
     for (int row = 0; row < 3; ++row)

@@ -15,7 +15,8 @@ class Painter;
 // scale), the edges and the middle stretch. The nine parts of each picture are made once.
 class SlicedPictures {
 public:
-    // `border` in art pixels of the picture; 0 stretches the whole picture.
+    // `border` in art pixels of the picture; 0 stretches the whole picture. A border too
+    // wide for a thin picture is narrowed on that axis so one row or column can stretch.
     void draw(Painter& painter, const Picture& picture, int border, Rect screen, float scale, Color color = {});
 
 private:

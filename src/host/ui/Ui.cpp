@@ -104,7 +104,10 @@ std::optional<Ui::Hit> Ui::hitTest(Vec2 screen) const {
 
 Element* Ui::focus() const {
     Element* e = focus_.get();
-    return e && e->running() && e->navigable() ? e : nullptr;
+    if (!e || !e->running() || !e->navigable()) return nullptr;
+    // A dialog raised over the menu takes the keys: the focus left behind it is not shown.
+    auto front = navigableElements();
+    return std::find(front.begin(), front.end(), e) != front.end() ? e : nullptr;
 }
 
 void Ui::setFocus(Element* e) { focus_.reset(e); }
