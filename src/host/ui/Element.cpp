@@ -19,8 +19,6 @@ Rect Element::screenRect() const {
     return c ? c->rectOf(object()) : Rect{};
 }
 
-void Element::onAdded() {}
-
 void Element::onRemoved() {
     if (Ui* u = ui()) u->forget(*this);
 }

@@ -66,7 +66,6 @@ public:
     // Where it is on the screen now (an empty rectangle outside a canvas).
     Rect screenRect() const;
 
-    void onAdded() override;
     void onRemoved() override;
     void onRunningChanged(bool running) override;
 
