@@ -5,6 +5,7 @@
 #include "host/core/App.h"
 #include "host/input/InputRouter.h"
 #include "host/platform/Window.h"
+#include "host/ui/TextEngine.h"
 #include "host/ui/TextInput.h"
 
 namespace host {
@@ -70,6 +71,11 @@ bool SdlInputEvents::textKey(const SDL_Event& e) {
 bool SdlInputEvents::handle(const SDL_Event& e) {
     if (textKey(e)) return true;
     switch (e.type) {
+    case SDL_RENDER_DEVICE_RESET:
+        // A phone's app back from the background: the text textures went with the device.
+        // The drawing service hears this too, so it is not used up here.
+        if (Ui* ui = app_.service<Ui>()) ui->text().dropTextures();
+        return false;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
