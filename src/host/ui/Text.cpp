@@ -19,13 +19,13 @@ TextBlock Text::layout(Ui& ui, Rect rect, float scale) {
     box.valign = valign;
     box.wrap = wrap;
     box.lineSpacing = lineSpacing;
-    return layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font));
+    return layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font.path));
 }
 
 void Text::paint(UiPaint& p, Rect rect) {
     if (text_.empty() || color_.a <= 0) return;
     TextBlock block = layout(p.ui, rect, p.scale);
-    p.ui.text().drawBlock(p.painter, font, block, {rect.x, rect.y}, Color{}, shadow.a > 0 ? &shadow : nullptr,
+    p.ui.text().drawBlock(p.painter, font.path, block, {rect.x, rect.y}, Color{}, shadow.a > 0 ? &shadow : nullptr,
                           std::max(1.0f, p.scale));
 }
 

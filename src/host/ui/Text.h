@@ -26,7 +26,7 @@ public:
         f.field("Shadow", &Text::shadow);
     }
 
-    std::string font;  // asset path; empty: the game's font
+    FontName font;  // empty: the game's font
     float size = 8;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;

@@ -91,7 +91,7 @@ void TextInput::paint(UiPaint& p, Rect rect) {
     box.color = showPlaceholder ? placeholderColor : color;
     box.valign = VAlign::Middle;
     box.wrap = false;
-    TextMeasure& m = p.ui.text().measure(font);
+    TextMeasure& m = p.ui.text().measure(font.path);
     TextBlock block = layoutText(plainText(showPlaceholder ? placeholder : text_), box, m);
     float caretW = std::max(1.0f, std::round(p.scale));
     // Past the right edge the text slides left so the end and the caret stay in view.
@@ -99,7 +99,7 @@ void TextInput::paint(UiPaint& p, Rect rect) {
     PixelRect clip{static_cast<int>(inner.x), static_cast<int>(inner.y), static_cast<int>(inner.width),
                    static_cast<int>(inner.height)};
     p.painter.setClip(&clip);
-    p.ui.text().drawBlock(p.painter, font, block, {inner.x + shift, inner.y});
+    p.ui.text().drawBlock(p.painter, font.path, block, {inner.x + shift, inner.y});
     bool blinkOn = std::fmod(p.now - focusedAt_, 1.0) < 0.55;
     if (focused_ && blinkOn) {
         int px = pixelSizeFor(size, p.scale);

@@ -6,6 +6,7 @@
 #include "host/data/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/ui/Element.h"
+#include "host/ui/UiFieldKinds.h"
 
 namespace host {
 
@@ -34,7 +35,7 @@ public:
     }
 
     std::string placeholder;
-    std::string font;
+    FontName font;
     float size = 8;
     Color color{};
     Color placeholderColor{1, 1, 1, 0.45f};

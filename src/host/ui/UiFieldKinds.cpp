@@ -1,6 +1,8 @@
 #include "host/ui/UiFieldKinds.h"
 
+#include "host/core/App.h"
 #include "host/core/Object.h"
+#include "host/data/Assets.h"
 #include "host/data/ClassInfo.h"
 
 namespace host {
@@ -17,6 +19,15 @@ std::string readChoice(const DataValue& v, E& out, const char* kind, const std::
     return std::string("expected ") + kind + ", got " + v.describe();
 }
 }  // namespace
+
+std::string FieldReader<FontName>::read(const DataValue& v, FontName& out, BindContext& ctx) {
+    if (!v.isString()) return std::string("expected ") + kind + ", got " + v.describe();
+    const std::string& path = v.asString();
+    if (!path.empty() && !Assets::safeRelative(path)) return "font '" + path + "' is not a path inside the assets";
+    if (!path.empty() && !ctx.app().assets().exists(path)) return "no font file '" + path + "'";
+    out.path = path;
+    return {};
+}
 
 std::string FieldReader<HAlign>::read(const DataValue& v, HAlign& out, BindContext&) {
     static const std::pair<const char*, HAlign> c[] = {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}};

@@ -22,6 +22,17 @@ struct ValueHandlerRef {
     bool call(float value) const;
 };
 
+// A font file by asset path ("fonts/PxIBMVGA8.ttf"); empty is the game's font.
+struct FontName {
+    std::string path;
+    bool operator==(const FontName&) const = default;
+};
+
+template <>
+struct FieldReader<FontName> {
+    static constexpr const char* kind = "a font file (\"fonts/NAME.ttf\")";
+    static std::string read(const DataValue& v, FontName& out, BindContext& ctx);
+};
 template <>
 struct FieldReader<HAlign> {
     static constexpr const char* kind = "\"left\", \"center\" or \"right\"";

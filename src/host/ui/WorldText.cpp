@@ -33,12 +33,12 @@ void WorldText::paint(Painter& painter, Ui& ui) {
     box.size = size;
     box.color = color_;
     box.wrap = false;
-    TextBlock block = layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font));
+    TextBlock block = layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font.path));
     // The object's point is the middle of the text's bottom edge (left or right end
     // for the other alignments).
     float x = align == HAlign::Left ? at.x : align == HAlign::Center ? at.x - block.width / 2 : at.x - block.width;
     float y = at.y - block.height;
-    ui.text().drawBlock(painter, font, block, {std::round(x), std::round(y)}, Color{}, shadow.a > 0 ? &shadow : nullptr,
+    ui.text().drawBlock(painter, font.path, block, {std::round(x), std::round(y)}, Color{}, shadow.a > 0 ? &shadow : nullptr,
                         std::max(1.0f, ppu / 32));
 }
 

@@ -27,7 +27,7 @@ public:
         f.field("Shadow", &WorldText::shadow);
     }
 
-    std::string font;
+    FontName font;
     float size = 0.25f;  // world units: 8 art pixels
     Vec2 offset{};
     HAlign align = HAlign::Center;
