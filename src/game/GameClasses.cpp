@@ -7,6 +7,7 @@
 #include "demo/SensorLamp.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
+#include "demo/UiDemo.h"
 #include "enemies/DestroyInTimer.h"
 #include "flow/LevelButton.h"
 #include "host/data/ClassRegistry.h"
@@ -33,6 +34,9 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::Dropper>("Dropper");
     r.add<demo::RayProbe>("RayProbe");
     r.add<demo::SensorLamp>("SensorLamp");
+    r.add<demo::UiDemo>("UiDemo");
+    r.add<demo::StickMover>("StickMover");
+    r.add<demo::TapCounter>("TapCounter");
 
     r.add<state::staticinfo>("staticinfo");
     r.add<weapons::WeaponController>("WeaponController");

@@ -121,6 +121,11 @@ struct HandlerDesc {
     std::string name;
     std::function<void(Component&)> call;
 };
+// A handler that takes a number (a slider's value-changed handler).
+struct ValueHandlerDesc {
+    std::string name;
+    std::function<void(Component&, float)> call;
+};
 struct RoutineDesc {
     std::string name;
     std::function<Routine(Component&)> make;
@@ -130,6 +135,7 @@ struct RoutineDesc {
 struct FieldTable {
     std::vector<FieldDesc> fields;
     std::vector<HandlerDesc> handlers;
+    std::vector<ValueHandlerDesc> valueHandlers;
     std::vector<RoutineDesc> routines;
 
     const FieldDesc* field(std::string_view name) const {
@@ -139,6 +145,11 @@ struct FieldTable {
     }
     const HandlerDesc* handler(std::string_view name) const {
         for (const auto& h : handlers)
+            if (h.name == name) return &h;
+        return nullptr;
+    }
+    const ValueHandlerDesc* valueHandler(std::string_view name) const {
+        for (const auto& h : valueHandlers)
             if (h.name == name) return &h;
         return nullptr;
     }
@@ -182,6 +193,13 @@ public:
     template <class C>
     Fields& handler(std::string name, void (C::*fn)()) {
         table_.handlers.push_back({std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    // An operation taking a number, that a slider's value-changed handlers can name.
+    template <class C>
+    Fields& handler(std::string name, void (C::*fn)(float)) {
+        table_.valueHandlers.push_back(
+            {std::move(name), [fn](Component& c, float value) { (static_cast<T&>(c).*fn)(value); }});
         return *this;
     }
     // A routine that can be started by name.

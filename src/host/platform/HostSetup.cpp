@@ -8,6 +8,7 @@
 #include "host/core/App.h"
 #include "host/draw/DrawSetup.h"
 #include "host/http/Http.h"
+#include "host/input/SdlInputEvents.h"
 #include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/physics/CapsuleShape.h"
@@ -18,6 +19,7 @@
 #include "host/routes/RouteSeeker.h"
 #include "host/routes/Routes.h"
 #include "host/store/Store.h"
+#include "host/ui/Ui.h"
 
 namespace host {
 
@@ -31,6 +33,7 @@ void registerHostClasses(ClassRegistry& registry) {
     registry.add<SoundSource>("SoundSource");
     registerDrawClasses(registry);
     registry.add<RouteSeeker>("RouteSeeker");
+    registerUiClasses(registry);
 }
 
 void installServices(App& app, const RunConfig& config, Window* window) {
@@ -53,6 +56,9 @@ void installServices(App& app, const RunConfig& config, Window* window) {
     DrawOptions draw = drawOptionsFromSettings(app);
     draw.window = window;
     installDrawing(app, draw);
+    // The interface paints on the drawing service's overlays; presses reach it first.
+    installUi(app, uiOptionsFromSettings(app));
+    installInput(app, window);
 }
 
 }  // namespace host

@@ -6,6 +6,9 @@
 #include "host/core/Behaviour.h"
 #include "host/core/Controls.h"
 #include "host/data/Assets.h"
+#include "host/input/InputRouter.h"
+#include "host/ui/TextInput.h"
+#include "host/ui/Ui.h"
 
 namespace host {
 
@@ -92,6 +95,20 @@ bool InputScript::parse(const std::string& text, std::string& error) {
                 return fail("expected 'pointer move X Y', 'pointer down' or 'pointer up'");
             }
             e.verb = "pointer-" + what;
+        } else if (verb == "touch") {
+            std::istringstream p(rest);
+            std::string what, fs, xs, ys, extra;
+            p >> what >> fs >> xs >> ys >> extra;
+            float finger = 0;
+            if ((what != "down" && what != "move" && what != "up") || !number(fs, finger) || finger < 0 ||
+                !number(xs, e.x) || !number(ys, e.y) || !extra.empty())
+                return fail("expected 'touch down|move|up FINGER X Y'");
+            e.verb = "touch-" + what;
+            e.finger = static_cast<int>(finger);
+        } else if (verb == "type") {
+            if (rest.empty()) return fail("expected a text to type");
+            e.verb = verb;
+            e.text = rest;
         } else if (verb == "tap" || verb == "press") {
             if (rest.empty()) return fail("expected an object path");
             e.verb = verb;
@@ -141,6 +158,26 @@ void InputScript::apply(App& app, std::uint64_t frame) const {
             in.pointerDown();
         } else if (e.verb == "pointer-up") {
             in.pointerUp();
+        } else if (e.verb == "touch-down" || e.verb == "touch-move" || e.verb == "touch-up") {
+            auto* router = app.service<InputRouter>();
+            if (!router) {
+                app.log().warning("script line " + std::to_string(e.line) + ": touches need the input service");
+            } else if (e.verb == "touch-down") {
+                router->touchDown(e.finger, {e.x, e.y});
+            } else if (e.verb == "touch-move") {
+                router->touchMove(e.finger, {e.x, e.y});
+            } else {
+                router->touchUp(e.finger, {e.x, e.y});
+            }
+        } else if (e.verb == "type") {
+            Event copy = e;
+            app.queueInput([&app, copy] {
+                Ui* ui = app.service<Ui>();
+                if (TextInput* field = ui ? ui->textFocus() : nullptr)
+                    field->type(copy.text);
+                else
+                    app.log().warning("script line " + std::to_string(copy.line) + ": no text field has the keyboard");
+            });
         } else if (e.verb == "quit") {
             app.requestQuit();
         } else {

@@ -14,14 +14,17 @@ class App;
 //   <frame> pointer move <x> <y>   <frame> pointer down         <frame> pointer up
 //   <frame> tap <object path>      <frame> press <object path>  (a button)
 //   <frame> stick <value> [<object path>]                       <frame> quit
+//   <frame> touch down|move|up <finger> <x> <y>   (fingers of a touch screen, by number)
+//   <frame> type <text>            (typed into the text field that has the keyboard)
 // Events of frame N reach the game before frame N runs.
 class InputScript {
 public:
     struct Event {
         int line = 0;
-        std::string verb;   // key-down, key-up, pointer-move, pointer-down, pointer-up, tap, press, stick, quit
+        std::string verb;   // key-down, key-up, pointer-move, pointer-down, pointer-up, touch-down, touch-move, touch-up, tap, press, stick, type, quit
         std::string text;   // key name or object path
         float x = 0, y = 0; // pointer position, or x = the stick value
+        int finger = 0;     // touch events
     };
 
     // False with a message naming the line on a malformed script.

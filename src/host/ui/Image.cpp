@@ -1,0 +1,32 @@
+#include "host/ui/Image.h"
+
+#include <algorithm>
+
+#include "host/ui/SlicedPicture.h"
+#include "host/ui/Ui.h"
+
+namespace host {
+
+Rect fitInside(Rect box, float w, float h) {
+    if (!(w > 0) || !(h > 0)) return box;
+    float s = std::min(box.width / w, box.height / h);
+    return {box.x + (box.width - w * s) / 2, box.y + (box.height - h * s) / 2, w * s, h * s};
+}
+
+void Image::paint(UiPaint& p, Rect rect) {
+    if (!picture_ || color_.a <= 0) return;
+    Rect r = preserveAspect ? fitInside(rect, static_cast<float>(picture_.width()), static_cast<float>(picture_.height()))
+                            : rect;
+    p.ui.slices().draw(p.painter, picture_, slice, r, p.scale, color_);
+}
+
+void Panel::paint(UiPaint& p, Rect rect) {
+    if (!pictureSet_) {
+        picture_ = p.ui.picture("ui/panel");
+        pictureSet_ = true;
+    }
+    if (!picture_ || color_.a <= 0) return;
+    p.ui.slices().draw(p.painter, picture_, slice, rect, p.scale, color_);
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#include "host/ui/Text.h"
+
+#include <algorithm>
+
+#include "host/ui/RichText.h"
+#include "host/ui/TextEngine.h"
+#include "host/ui/Ui.h"
+
+namespace host {
+
+TextBlock Text::layout(Ui& ui, Rect rect, float scale) {
+    TextBox box;
+    box.width = rect.width;
+    box.height = rect.height;
+    box.scale = scale;
+    box.size = size;
+    box.color = color_;
+    box.align = align;
+    box.valign = valign;
+    box.wrap = wrap;
+    box.lineSpacing = lineSpacing;
+    return layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font.path));
+}
+
+void Text::paint(UiPaint& p, Rect rect) {
+    if (text_.empty() || color_.a <= 0) return;
+    TextBlock block = layout(p.ui, rect, p.scale);
+    p.ui.text().drawBlock(p.painter, font.path, block, {rect.x, rect.y}, Color{}, shadow.a > 0 ? &shadow : nullptr,
+                          std::max(1.0f, p.scale));
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "host/core/Vec.h"
+#include "host/draw/Rect.h"
+#include "host/ui/TextLayout.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace host {
+
+class Assets;
+class Log;
+class Painter;
+
+// Fonts (by asset path and pixel size) and the textures of the text drawn with them, on
+// SDL_ttf. A font file is read once; a texture that has not been drawn for a while is
+// let go, so counters that change every frame do not pile textures up. Host-internal.
+class TextEngine {
+public:
+    static constexpr const char* kDefaultFont = "fonts/PxIBMVGA8.ttf";
+
+    TextEngine(const Assets& assets, Log& log);
+    ~TextEngine();
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    // Measures with the named font (the default font when it cannot be loaded).
+    TextMeasure& measure(const std::string& font);
+    // Draws one run with its top-left corner at `at` (screen pixels).
+    void draw(Painter& painter, const std::string& font, const PlacedRun& run, Vec2 at, Color tint = {});
+    // Lays out and draws a whole block inside `box` (screen pixels).
+    void drawBlock(Painter& painter, const std::string& font, const TextBlock& block, Vec2 boxTopLeft, Color tint = {},
+                   const Color* shadow = nullptr, float shadowOffset = 1);
+    // Once a frame: lets go of textures not drawn lately.
+    void frameEnd();
+    // The renderer lost its textures (a phone's app went to the background).
+    void dropTextures();
+    std::size_t textureCount() const { return textures_.size(); }
+
+private:
+    struct Font;
+    class Measure;
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    TTF_Font* font(const std::string& path, int pixelSize, bool bold);
+    std::shared_ptr<std::vector<char>> fileBytes(const std::string& path);
+
+    const Assets& assets_;
+    Log& log_;
+    bool ttfReady_ = false;
+    std::map<std::string, std::shared_ptr<std::vector<char>>, std::less<>> files_;  // null: failed
+    std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, std::unique_ptr<Measure>, std::less<>> measures_;
+    std::map<std::tuple<std::string, int, bool, std::string>, Texture> textures_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#include "host/ui/WorldText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/App.h"
+#include "host/draw/Camera.h"
+#include "host/ui/RichText.h"
+#include "host/ui/TextEngine.h"
+#include "host/ui/Ui.h"
+
+namespace host {
+
+bool WorldText::screenPoint(Vec2& out) const {
+    Camera* cam = Camera::main(app());
+    if (!cam) return false;
+    Vec3 p = object().transform().position() + Vec3{offset};
+    out = cam->worldToScreen(p);
+    return true;
+}
+
+void WorldText::paint(Painter& painter, Ui& ui) {
+    if (text_.empty() || color_.a <= 0) return;
+    Camera* cam = Camera::main(app());
+    Vec2 at;
+    if (!cam || !screenPoint(at)) return;
+    float ppu = cam->view().pixelsPerUnit();
+    if (!(ppu > 0)) return;
+    TextBox box;
+    box.width = 100000;
+    box.height = 0;
+    box.scale = ppu;
+    box.size = size;
+    box.color = color_;
+    box.wrap = false;
+    TextBlock block = layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font.path));
+    // The object's point is the middle of the text's bottom edge (left or right end
+    // for the other alignments).
+    float x = align == HAlign::Left ? at.x : align == HAlign::Center ? at.x - block.width / 2 : at.x - block.width;
+    float y = at.y - block.height;
+    ui.text().drawBlock(painter, font.path, block, {std::round(x), std::round(y)}, Color{}, shadow.a > 0 ? &shadow : nullptr,
+                        std::max(1.0f, ppu / 32));
+}
+
+void WorldText::onAdded() {
+    if (Ui* u = app().service<Ui>()) u->add(*this);
+}
+
+void WorldText::onRemoved() {
+    if (Ui* u = app().service<Ui>()) u->remove(*this);
+}
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "host/input/SdlInputEvents.h"
+#include "host/ui/Slider.h"
+#include "host/ui/Stick.h"
+#include "support/UiTestSupport.h"
+
+using testing_support::routerOf;
+using testing_support::TestApp;
+using testing_support::uiApp;
+using testing_support::uiOf;
+using testing_support::UiProbe;
+using testing_support::withProbe;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// A level's controls (stick, jump on A, fire on X, pause on Start) and a menu of two
+// buttons and a slider, one above the other.
+const char* kScene = R"({"objects": [
+  {"name": "Game", "components": [{"type": "UiProbe"}]},
+  {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Stick", "components": [{"type": "RectLayout", "Anchor": [0.1, 0.9], "Size": [40, 40]}, {"type": "Stick"}]},
+    {"name": "Jump", "components": [{"type": "RectLayout", "Anchor": [0.9, 0.9], "Size": [30, 20]},
+      {"type": "Button", "ControllerButton": "a", "Navigable": false, "ClickOn": "press", "OnClick": [{"object": "Game", "call": "UiProbe.Hit"}]}]},
+    {"name": "Fire", "components": [{"type": "RectLayout", "Anchor": [0.8, 0.9], "Size": [30, 20]},
+      {"type": "Button", "ControllerButton": "x", "Navigable": false, "ClickOn": "press", "OnClick": [{"object": "Game", "call": "UiProbe.Other"}]}]}]},
+  {"name": "Menu", "active": false, "components": [{"type": "Canvas", "SortingOrder": 5}], "children": [
+    {"name": "Resume", "components": [{"type": "RectLayout", "Anchor": [0.5, 0.3], "Size": [60, 20]},
+      {"type": "Button", "OnClick": [{"object": "Game", "call": "UiProbe.Hit"}]}]},
+    {"name": "Quit", "components": [{"type": "RectLayout", "Anchor": [0.5, 0.5], "Size": [60, 20]},
+      {"type": "Button", "OnClick": [{"object": "Game", "call": "UiProbe.Other"}]}]},
+    {"name": "Volume", "components": [{"type": "RectLayout", "Anchor": [0.5, 0.7], "Size": [60, 10]}, {"type": "Slider", "Value": 0.5}]}]}
+]})";
+
+struct ControllerTest : testing::Test {
+    ControllerTest() : t(withProbe(uiApp())) {
+        EXPECT_TRUE(t.loadSceneText(kScene));
+        t.step();
+        events = t.app().service<host::SdlInputEvents>();
+        stick = t.component<host::Stick>("Hud/Stick");
+    }
+    void button(SDL_GameControllerButton b, bool down, int pad = 3) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = pad;
+        e.cbutton.button = static_cast<Uint8>(b);
+        EXPECT_TRUE(events->handle(e));
+    }
+    void tapButton(SDL_GameControllerButton b, int pad = 3) {
+        button(b, true, pad);
+        t.step();
+        button(b, false, pad);
+        t.step();
+    }
+    void axis(SDL_GameControllerAxis a, Sint16 v, int pad = 3) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = pad;
+        e.caxis.axis = static_cast<Uint8>(a);
+        e.caxis.value = v;
+        EXPECT_TRUE(events->handle(e));
+        t.step();
+    }
+    TestApp t;
+    host::SdlInputEvents* events = nullptr;
+    host::Stick* stick = nullptr;
+};
+
+TEST_F(ControllerTest, ButtonsPressTheOnScreenButtonsTheDataMapsThemTo) {
+    tapButton(SDL_CONTROLLER_BUTTON_A);
+    tapButton(SDL_CONTROLLER_BUTTON_X);
+    tapButton(SDL_CONTROLLER_BUTTON_Y);  // mapped to nothing here
+    EXPECT_EQ(UiProbe::calls, (Calls{"Hit Game", "Other Game"}));
+    // A hidden button is not pressed.
+    t.path("Hud/Jump")->setActive(false);
+    tapButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(UiProbe::calls.size(), 2u);
+}
+
+TEST_F(ControllerTest, LeftStickAndDpadDriveTheStick) {
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_FLOAT_EQ(stick->stickValue(), 1);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);  // -0.5: past the 0.2 dead zone, (0.5 - 0.2) / 0.8
+    EXPECT_NEAR(stick->stickValue(), -0.375f, 1e-3f);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);  // resting wobble
+    EXPECT_FLOAT_EQ(stick->stickValue(), 0);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    t.step();
+    EXPECT_FLOAT_EQ(stick->stickValue(), 1);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    t.step();
+    EXPECT_FLOAT_EQ(stick->stickValue(), 0);
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    t.step();
+    EXPECT_FLOAT_EQ(stick->stickValue(), -1);
+}
+
+TEST_F(ControllerTest, PullingOutAControllerLetsTheStickGoAndASecondOneWorks) {
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 32767, 3);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0, 8);  // an idle second controller changes nothing
+    EXPECT_FLOAT_EQ(stick->stickValue(), 1);
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = 3;
+    EXPECT_TRUE(events->handle(e));
+    t.step();
+    EXPECT_FLOAT_EQ(stick->stickValue(), 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -32767, 8);
+    EXPECT_FLOAT_EQ(stick->stickValue(), -1);
+}
+
+TEST_F(ControllerTest, TheDpadAndAWorkTheMenu) {
+    t.path("Menu")->setActive(true);
+    t.step();
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // nothing focused yet: the first button
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Resume")->get<host::Element>());
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Quit")->get<host::Element>());
+    tapButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(UiProbe::calls, (Calls{"Other Game"})) << "A presses the focused button, not jump";
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // on a slider: right moves it
+    EXPECT_NEAR(t.component<host::Slider>("Menu/Volume")->value(), 0.6f, 1e-5f);
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Resume")->get<host::Element>());
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_UP);  // nothing above: stays
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Resume")->get<host::Element>());
+}
+
+TEST_F(ControllerTest, TheLeftStickStepsThroughTheMenuOncePerPush) {
+    t.path("Menu")->setActive(true);
+    t.step();
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);  // first push: focus on the first button
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // still pushed: no further step
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Resume")->get<host::Element>());
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Quit")->get<host::Element>());
+}
+
+TEST_F(ControllerTest, ArrowsAndEnterWorkTheMenuToo) {
+    t.path("Menu")->setActive(true);
+    t.step();
+    for (const char* k : {"down", "down", "return"}) {
+        t.input().keyDown(k);
+        t.step();
+        t.input().keyUp(k);
+        t.step();
+    }
+    EXPECT_EQ(UiProbe::calls, (Calls{"Other Game"}));
+    // A click hides the keyboard focus again.
+    testing_support::click(t, {5, 5});
+    EXPECT_EQ(uiOf(t).focus(), nullptr);
+}
+
+}  // namespace
