@@ -70,7 +70,9 @@ void Maps::addToScene(SceneBuilder& builder, const SceneSpec& scene) {
         builder.addError(scene.file + ": 'map': " + scene.map + " cannot be used");
         return;
     }
+    std::size_t before = builder.errors().size();
     MapBuilder(builder, *m).build();
+    if (builder.errors().size() != before) builder.addError(scene.file + ": 'map': " + scene.map + " cannot be used");
 }
 
 Maps& installMaps(App& app) {
