@@ -268,3 +268,21 @@ TEST(MapCheck, TheDataCheckReportsABrokenMapOfAnyScene) {
     EXPECT_EQ(all.find("tiny.tmj"), std::string::npos) << all;
     EXPECT_EQ(t.app().objectCount(), 0u);
 }
+
+// The ground's turned cell (column 5, row 2: world x 2..3, y 0..1) filling a 64 x 64 screen:
+// the quad tile turned a quarter right, over the half see-through red backdrop.
+TEST(MapDrawing, TheMapsTilesAreDrawnWhereItsCellsLieAndAsTheEditorTurnedThem) {
+    MapTestArt art;
+    TestApp t(mapsOptions(art, 64, 64));
+    ASSERT_TRUE(t.loadSceneText(R"({"map": "maps/tiny.tmj", "objects": [
+      {"name": "Camera", "position": [2.5, 0.5, -10], "components": [
+        {"type": "Camera", "OrthographicSize": 0.5, "BackgroundColor": "#000000"}]}]})"))
+        << testing_support::errorText(t);
+    t.step();
+    host::ScreenImage img = testing_support::screenOf(t);
+    using testing_support::rgb;
+    EXPECT_EQ(img.at(16, 16), rgb(0x0000ff));
+    EXPECT_EQ(img.at(48, 16), rgb(0xff0000));
+    EXPECT_EQ(img.at(16, 48), rgb(0xffffff));
+    EXPECT_EQ(img.at(48, 48), rgb(0x00ff00));
+}
