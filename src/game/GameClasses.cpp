@@ -2,8 +2,10 @@
 
 #include "demo/Dropper.h"
 #include "demo/FrameProbe.h"
+#include "demo/Hopper.h"
 #include "demo/LoadSceneAfter.h"
 #include "demo/RayProbe.h"
+#include "demo/RouteChaser.h"
 #include "demo/SensorLamp.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
@@ -22,6 +24,8 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::Dropper>("Dropper");
     r.add<demo::RayProbe>("RayProbe");
     r.add<demo::SensorLamp>("SensorLamp");
+    r.add<demo::RouteChaser>("RouteChaser");
+    r.add<demo::Hopper>("Hopper");
 
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
