@@ -3,17 +3,14 @@
 // the game's scale panning across it and zoomed out to the whole map; and reading and
 // building that map when a scene loads.
 //
-// The GL cases need a display: run under Xvfb (DISPLAY set) or they use SDL's offscreen
-// video driver through Mesa's EGL.
+// The GL cases need a display (see BenchScreen.h).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "BenchScreen.h"
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
 #include "host/draw/DrawSetup.h"
@@ -55,12 +52,6 @@ std::string benchMap() {
            layer("Front", front, R"({"name": "sortingLayer", "type": "string", "value": "Foreground"})") + "]}";
 }
 
-bool openVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
 struct Level {
     std::unique_ptr<host::Window> window;
     std::unique_ptr<host::App> app;
@@ -73,26 +64,8 @@ bool makeLevel(Level& l, bool gl, std::string& error) {
     o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
     o.registerClasses = host::registerHostClasses;
     l.app = std::make_unique<host::App>(o);
-    host::DrawOptions d;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.vsync = false;
-    if (gl) {
-        if (!openVideo()) {
-            error = std::string("no video: ") + SDL_GetError();
-            return false;
-        }
-        l.window = std::make_unique<host::Window>();
-        if (!l.window->open("bench", kWidth, kHeight, error)) return false;
-        d.window = l.window.get();
-        d.driver = "opengl";
-    }
     host::installPhysics(*l.app);
-    l.draw = &host::installDrawing(*l.app, d);
-    if (!l.draw->ready() || (gl && l.draw->rendererName() != "opengl")) {
-        error = "no " + std::string(gl ? "opengl" : "software") + " renderer";
-        return false;
-    }
+    if (!bench::openBenchScreen(*l.app, gl, kWidth, kHeight, l.window, l.draw, error)) return false;
     host::installMaps(*l.app).putFile("maps/bench.tmj", benchMap());
     if (!l.app->loadSceneFromText(R"({"map": "maps/bench.tmj", "objects": [{"name": "Camera", "position": [0, 0, -10],
         "components": [{"type": "Camera", "OrthographicSize": 2.8125}]}]})",
