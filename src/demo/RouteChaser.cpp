@@ -38,9 +38,10 @@ void RouteChaser::update() {
         host::Vec3 to = waypoints_[next_] - here;
         to.z = 0;
         float left = to.length();
-        if (left > 1e-4f) {
+        if (std::fabs(to.x) > 1e-3f) {
             host::Vec3 scale = transform().localScale();
-            if (std::fabs(to.x) > 1e-3f) transform().setLocalScale({to.x < 0 ? -std::fabs(scale.x) : std::fabs(scale.x), scale.y, scale.z});
+            float facing = to.x < 0 ? -std::fabs(scale.x) : std::fabs(scale.x);
+            transform().setLocalScale({facing, scale.y, scale.z});
         }
         if (left <= step) {
             transform().setPosition({waypoints_[next_].x, waypoints_[next_].y, here.z});

@@ -129,7 +129,7 @@ void MapBuilder::tileLayer(const TiledLayer& layer, Object& o, const Frame& fram
     for (const auto& p : layer.properties) {
         auto fail = [&](const std::string& why) { builder_.addError(at(layer) + ": property '" + p.name + "': " + why); };
         if (p.name == "solid") {
-            if (p.type != "bool") fail("expected a bool");
+            if (p.type != "bool" || !p.value.isBool()) fail("expected a bool");
             else solid = p.value.asBool();
         } else if (p.name == "sortingLayer") {
             SortingLayer sorting;
@@ -139,10 +139,10 @@ void MapBuilder::tileLayer(const TiledLayer& layer, Object& o, const Frame& fram
                      list(sortingLayerNames(app.settings())) + ")");
             else r.setSortingLayer(sorting);
         } else if (p.name == "order") {
-            if (p.type != "int") fail("expected an int");
+            if (p.type != "int" || !p.value.isIntegral()) fail("expected an int");
             else r.setOrderInLayer(static_cast<int>(std::clamp(p.value.asNumber(), -1e9, 1e9)));
         } else if (p.name == "physicsLayer") {
-            if (p.type == "int" && p.value.asNumber() >= 0 && p.value.asNumber() < Layers::kCount)
+            if (p.type == "int" && p.value.isIntegral() && p.value.asNumber() >= 0 && p.value.asNumber() < Layers::kCount)
                 physicsIndex = static_cast<int>(p.value.asNumber());
             else if (p.value.isString() && p.type != "int")
                 physicsLayer = p.value.asString();
@@ -184,8 +184,8 @@ void MapBuilder::tileLayer(const TiledLayer& layer, Object& o, const Frame& fram
             continue;
         }
         filled[i] = 1;
-        r.setCell(static_cast<int>(i % static_cast<std::size_t>(columns)), static_cast<int>(i / static_cast<std::size_t>(columns)),
-                  {tile, tileFlips(gid)});
+        const auto across = static_cast<std::size_t>(columns);
+        r.setCell(static_cast<int>(i % across), static_cast<int>(i / across), {tile, tileFlips(gid)});
     }
     if (badCells) {
         std::string more = badCells > 1 ? ", and " + std::to_string(badCells - 1) + " more cells" : "";

@@ -77,14 +77,16 @@ public:
                 tiles(j, layer, map);
             } else if (type == "objectgroup") {
                 layer.kind = TiledLayer::Kind::Objects;
-                if (const DataValue* objects = j.list("objects", true)) readTiledObjects(*objects, j.context(), layer.objects, errors_);
+                if (const DataValue* objects = j.list("objects", true))
+                    readTiledObjects(*objects, j.context(), layer.objects, errors_);
             } else if (type == "group") {
                 layer.kind = TiledLayer::Kind::Group;
                 if (depth >= kDeepestGroup) {
                     j.fail("groups nest deeper than " + std::to_string(kDeepestGroup));
                     continue;
                 }
-                if (const DataValue* inner = j.list("layers", true)) layers(*inner, layer.path, depth + 1, layer.layers, map);
+                if (const DataValue* inner = j.list("layers", true))
+                    layers(*inner, layer.path, depth + 1, layer.layers, map);
             } else if (type == "imagelayer") {
                 j.fail("image layers are not drawn by the game; use a tile layer, or a sprite in the scene");
                 continue;

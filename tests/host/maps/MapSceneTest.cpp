@@ -10,6 +10,7 @@
 #include "host/physics/BoxShape.h"
 #include "host/physics/Physics.h"
 #include "support/MapsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 #include "support/TestBehaviours.h"
 
 using host::Vec2;
@@ -285,4 +286,57 @@ TEST(MapDrawing, TheMapsTilesAreDrawnWhereItsCellsLieAndAsTheEditorTurnedThem) {
     EXPECT_EQ(img.at(48, 16), rgb(0xff0000));
     EXPECT_EQ(img.at(16, 48), rgb(0xffffff));
     EXPECT_EQ(img.at(48, 48), rgb(0x00ff00));
+}
+
+// Tile data as uncompressed base64 (how Tiled saves it when told to), and a second tile set
+// that is a collection of images next to the grid one: ids past the first set's four tiles
+// are the collection's.
+TEST(MapForms, Base64TileDataAndCollectionTileSetsAreRead) {
+    MapTestArt art;
+    TestApp t(mapsOptions(art));
+    testing_support::mapsOf(t).putFile("maps/forms.tmj", R"({"width": 2, "height": 2, "tilewidth": 2, "tileheight": 2,
+      "tilesets": [{"firstgid": 1, "source": "tiny.tsj"},
+                   {"firstgid": 5, "name": "pictures", "tilewidth": 8, "tileheight": 8,
+                    "tiles": [{"id": 0, "image": "../art/maptest.png", "imagewidth": 8, "imageheight": 8}]}],
+      "layers": [{"type": "tilelayer", "name": "Packed", "width": 2, "height": 2,
+                  "encoding": "base64", "compression": "", "data": "AQAAAAIAAIAAAAAABQAAAA=="}]})");
+    ASSERT_TRUE(t.loadSceneText(sceneWithMap("maps/forms.tmj"))) << testing_support::errorText(t);
+    auto* r = t.path("Map/Packed")->get<host::TileLayerRenderer>();
+    ASSERT_TRUE(r);
+    using Cell = host::TileLayerRenderer::Cell;
+    EXPECT_EQ(r->cell(0, 0), (Cell{1, 0}));
+    EXPECT_EQ(r->cell(1, 0), (Cell{2, host::TileLayerRenderer::kFlipX}));
+    EXPECT_EQ(r->cell(0, 1), Cell{});
+    EXPECT_EQ(r->cell(1, 1), (Cell{5, 0}));
+    EXPECT_EQ(r->tiles()[4].region, (host::PixelRect{0, 0, 8, 8}));
+    EXPECT_EQ(r->images()[r->tiles()[4].image], "art/maptest.png");
+}
+
+// The boxes of a solid layer belong to one object, so a feet sensor sliding from one box to
+// the next stays on "the ground": one enter, no exit at the seam.
+TEST(MapPhysics, ASensorCrossingTheSeamOfTwoBoxesStaysOnTheGround) {
+    MapTestArt art;
+    TestApp::Options o = mapsOptions(art);
+    o.registerClasses = [](host::ClassRegistry& r) {
+        testing_support::registerTestClasses(r);
+        testing_support::registerPhysicsTestClasses(r);
+    };
+    TestApp t(o);
+    testing_support::mapsOf(t).putFile("maps/seam.tmj", R"({"width": 4, "height": 2, "tilewidth": 2, "tileheight": 2,
+      "properties": [{"name": "pixelsPerUnit", "type": "int", "value": 2}],
+      "tilesets": [{"firstgid": 1, "source": "tiny.tsj"}],
+      "layers": [{"type": "tilelayer", "name": "Walls", "width": 4, "height": 2, "data": [2, 0, 0, 0, 2, 2, 2, 2],
+                  "properties": [{"name": "solid", "type": "bool", "value": true}]}]})");
+    ASSERT_TRUE(t.loadSceneText(R"({"map": "maps/seam.tmj", "objects": [
+      {"name": "Feet", "position": [0.5, 0.95], "components": [
+        {"type": "Body", "gravityScale": 0, "fixedRotation": true},
+        {"type": "BoxShape", "size": [0.5, 0.2], "trigger": true},
+        {"type": "Walker", "Velocity": [1, 0]},
+        {"type": "ContactLog", "Name": "feet", "LogStay": false}]}]})"))
+        << testing_support::errorText(t);
+    ASSERT_EQ(t.path("Map/Walls")->getAll<host::BoxShape>().size(), 2u);
+    t.stepSeconds(2.5f);
+    EXPECT_GT(t.path("Feet")->transform().position().x, 2.5f);
+    EXPECT_EQ(t.log().count("feet enter Walls"), 1u);
+    EXPECT_EQ(t.log().count("feet exit Walls"), 0u);
 }
