@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScreen.h"
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
 #include "host/draw/Camera.h"
@@ -43,12 +44,6 @@ struct Scene {
     host::Draw* draw = nullptr;
 };
 
-bool openVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
 // `sprites` pictures from the game's sheets spread over the view, one in three mirrored,
 // and when `turned` one in four turned (the slow path of the software renderer).
 bool makeScene(Scene& s, bool gl, int sprites, bool pixelate, bool turned, std::string& error) {
@@ -56,25 +51,7 @@ bool makeScene(Scene& s, bool gl, int sprites, bool pixelate, bool turned, std::
     o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
     o.seed = 7;
     s.app = std::make_unique<host::App>(o);
-    host::DrawOptions d;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.vsync = false;
-    if (gl) {
-        if (!openVideo()) {
-            error = std::string("no video: ") + SDL_GetError();
-            return false;
-        }
-        s.window = std::make_unique<host::Window>();
-        if (!s.window->open("bench", kWidth, kHeight, error)) return false;
-        d.window = s.window.get();
-        d.driver = "opengl";
-    }
-    s.draw = &host::installDrawing(*s.app, d);
-    if (!s.draw->ready() || (gl && s.draw->rendererName() != "opengl")) {
-        error = "no " + std::string(gl ? "opengl" : "software") + " renderer";
-        return false;
-    }
+    if (!bench::openBenchScreen(*s.app, gl, kWidth, kHeight, s.window, s.draw, error)) return false;
     auto& cam = s.app->createObject("Camera");
     cam.add<host::Camera>().setOrthographicSize(2.8125f);
     if (pixelate) cam.add<Pixelate>();

@@ -2,8 +2,10 @@
 
 #include "demo/Dropper.h"
 #include "demo/FrameProbe.h"
+#include "demo/Hopper.h"
 #include "demo/LoadSceneAfter.h"
 #include "demo/RayProbe.h"
+#include "demo/RouteChaser.h"
 #include "demo/SensorLamp.h"
 #include "demo/SoundBoard.h"
 #include "demo/Spinner.h"
@@ -37,6 +39,8 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::UiDemo>("UiDemo");
     r.add<demo::StickMover>("StickMover");
     r.add<demo::TapCounter>("TapCounter");
+    r.add<demo::RouteChaser>("RouteChaser");
+    r.add<demo::Hopper>("Hopper");
 
     r.add<state::staticinfo>("staticinfo");
     r.add<weapons::WeaponController>("WeaponController");

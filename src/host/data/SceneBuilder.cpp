@@ -94,6 +94,10 @@ Object* SceneBuilder::makePlain(std::string name, Object* parent) {
     return &o;
 }
 
+void SceneBuilder::attachMade(Object& o, std::unique_ptr<Component> c, const ClassInfo* info) {
+    components_.push_back(&o.attach(std::move(c), info));
+}
+
 Object* SceneBuilder::make(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot,
                            int depth) {
     if (!spec.templateName.empty()) return instance(spec, file, parent, scopeRoot, depth);

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/data/ClassInfo.h"
 #include "host/data/DataValue.h"
 #include "host/data/SceneSpec.h"
 
@@ -33,6 +35,15 @@ public:
                          Object* parent = nullptr, const std::vector<DataValue::Member>* values = nullptr);
     // A plain object with components made in code by an extension (such as map geometry).
     Object* makePlain(std::string name, Object* parent = nullptr);
+    // A component made in code on an object of this build; like the components the data
+    // names, it joins the game at finish() (its values may be set until then).
+    template <class T>
+    T& addComponent(Object& o) {
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        attachMade(o, std::move(owned), &classInfoOf<T>());
+        return ref;
+    }
 
     // Applies all values. False when anything failed; errors() says what.
     bool bind();
@@ -41,6 +52,7 @@ public:
     // Destroys everything made (after a failed bind, or for a trial build).
     void discard();
 
+    App& app() const { return app_; }
     const std::vector<std::string>& errors() const { return errors_; }
     void addError(std::string e) { errors_.push_back(std::move(e)); }
     const std::vector<Object*>& roots() const { return roots_; }
@@ -56,6 +68,7 @@ private:
     Object* make(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot, int depth);
     Object* instance(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot, int depth);
     void applyProps(Object& o, const ObjectSpec& spec, const std::string& file);
+    void attachMade(Object& o, std::unique_ptr<Component> c, const ClassInfo* info);
     friend class BuildContext;
 
     App& app_;

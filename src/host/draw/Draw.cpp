@@ -17,6 +17,7 @@
 #include "host/draw/SpriteRenderer.h"
 #include "host/draw/TextureCache.h"
 #include "host/draw/TextureTarget.h"
+#include "host/draw/TileLayerRenderer.h"
 #include "host/platform/Window.h"
 
 namespace host {
@@ -66,6 +67,8 @@ struct Draw::Impl {
 
     std::vector<SpriteRenderer*> sprites;
     std::uint64_t nextSequence = 1;
+    std::vector<TileLayerRenderer*> tileLayers;
+    std::size_t tilesDrawn = 0;
     std::vector<Camera*> cameras;
     std::map<Camera*, std::unique_ptr<TextureTarget>> sources;
     struct Temporary {
@@ -181,7 +184,8 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
     CameraView inPicture = view;
     inPicture.viewport = {0, 0, 1, 1};
     inPicture.screen = {rect.width, rect.height};
-    pass.draw(renderer, *textures, sprites, inPicture, interpolation);
+    pass.draw(renderer, *textures, sprites, inPicture, interpolation, tileLayers);
+    tilesDrawn += pass.tilesDrawn();
 
     TextureTarget destination(self, screenTexture(), rect);
     if (!app.runAfterRenderHooks(camera.object(), *source, destination)) {
@@ -245,6 +249,7 @@ Draw::Draw(App& app, DrawOptions options) : impl_(std::make_unique<Impl>(app, st
 
 Draw::~Draw() {
     for (SpriteRenderer* s : impl_->sprites) s->draw_ = nullptr;
+    for (TileLayerRenderer* t : impl_->tileLayers) t->draw_ = nullptr;
     impl_->textures.reset();
     impl_->sources.clear();
     impl_->temporaries.clear();
@@ -285,6 +290,18 @@ void Draw::remove(SpriteRenderer& r) {
     v.pop_back();
 }
 
+void Draw::add(TileLayerRenderer& t) {
+    t.sequence_ = impl_->nextSequence++;
+    impl_->tileLayers.push_back(&t);
+}
+
+void Draw::remove(TileLayerRenderer& t) {
+    auto& v = impl_->tileLayers;
+    v.erase(std::remove(v.begin(), v.end(), &t), v.end());
+}
+
+std::size_t Draw::tilesDrawn() const { return impl_->tilesDrawn; }
+
 void Draw::add(Camera& c) { impl_->cameras.push_back(&c); }
 
 void Draw::remove(Camera& c) {
@@ -319,6 +336,7 @@ void Draw::draw() {
     SDL_RenderClear(d.renderer);
 
     const auto* interpolation = d.app.service<PoseInterpolation>();
+    d.tilesDrawn = 0;
     // A hook may make objects (and so cameras); those draw from the next frame.
     std::vector<Camera*> cameras = d.cameras;
     for (Camera* c : cameras)

@@ -17,6 +17,7 @@ class Camera;
 class Overlay;
 class PictureCatalog;
 class SpriteRenderer;
+class TileLayerRenderer;
 class Window;
 
 struct DrawOptions {
@@ -84,6 +85,10 @@ public:
     void remove(SpriteRenderer& r);
     void add(Camera& c);
     void remove(Camera& c);
+    void add(TileLayerRenderer& t);
+    void remove(TileLayerRenderer& t);
+    // Tiles of tile layers drawn in the last frame, over every camera (culling checks).
+    std::size_t tilesDrawn() const;
     // The colour that every renderer sharing the named material reads and writes.
     std::shared_ptr<Color> sharedMaterial(const std::string& name);
     const std::vector<Camera*>& cameras() const;

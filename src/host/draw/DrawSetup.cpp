@@ -37,6 +37,8 @@ DrawOptions drawOptionsFromSettings(App& app) {
     o.height = static_cast<int>(std::clamp(s.number("draw.headlessHeight", o.height), 0.0, kLargestScreenSide));
     o.driver = s.text("draw.driver", o.driver);
     o.vsync = s.flag("draw.vsync", o.vsync);
+    // For looking at route and shape debugging in headless screenshots.
+    o.debugLinesInCaptures = s.flag("draw.debugLinesInCaptures", o.debugLinesInCaptures);
     return o;
 }
 

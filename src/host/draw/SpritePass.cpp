@@ -10,6 +10,8 @@
 #include "host/draw/Painter.h"
 #include "host/draw/SpriteRenderer.h"
 #include "host/draw/TextureCache.h"
+#include "host/draw/TileLayerDrawing.h"
+#include "host/draw/TileLayerRenderer.h"
 
 namespace host {
 
@@ -18,13 +20,19 @@ float roundPixel(float v) { return std::floor(v + 0.5f); }
 }  // namespace
 
 void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std::vector<SpriteRenderer*>& sprites,
-                      const CameraView& view, const PoseInterpolation* interpolation) {
+                      const CameraView& view, const PoseInterpolation* interpolation,
+                      const std::vector<TileLayerRenderer*>& tileLayers) {
     drawn_ = 0;
+    tilesDrawn_ = 0;
     items_.clear();
     for (SpriteRenderer* s : sprites)
         if (s->running() && s->picture())
             items_.push_back({s->sortingLayer().order, s->orderInLayer(), s->object().transform().position().z,
-                              s->drawSequence(), s});
+                              s->drawSequence(), s, nullptr});
+    for (TileLayerRenderer* t : tileLayers)
+        if (t->running())
+            items_.push_back({t->sortingLayer().order, t->orderInLayer(), t->object().transform().position().z,
+                              t->drawSequence(), nullptr, t});
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
@@ -32,51 +40,58 @@ void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std:
         return a.sequence < b.sequence;
     });
 
-    const float unitPixels = view.pixelsPerUnit();
-    if (!(unitPixels > 0)) return;
-    const float targetW = static_cast<float>(view.screen.width), targetH = static_cast<float>(view.screen.height);
+    if (!(view.pixelsPerUnit() > 0)) return;
     for (const Item& item : items_) {
-        const SpriteRenderer& s = *item.sprite;
-        const PictureData& pic = *s.picture().data();
-        Color c = s.color() * s.materialColor();
-        if (!(c.a > 0) || pic.width <= 0 || pic.height <= 0 || !(pic.pixelsPerUnit > 0)) continue;
-        DrawPose pose = drawPoseOf(s.object(), interpolation);
-        float w = std::fabs(pose.scale.x) * static_cast<float>(pic.width) / pic.pixelsPerUnit * unitPixels;
-        float h = std::fabs(pose.scale.y) * static_cast<float>(pic.height) / pic.pixelsPerUnit * unitPixels;
-        if (!(w > 0) || !(h > 0)) continue;
-        Vec2 at = view.worldToPicture(pose.position);
-        // Wherever the pivot lies, no part of the picture is farther from it than this.
-        float reach = w + h;
-        if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > targetW || at.y - reach > targetH) continue;
-        SDL_Texture* texture = textures.get(pic.image);
-        if (!texture) continue;
-
-        bool flipX = pose.scale.x < 0, flipY = pose.scale.y < 0;
-        // Mirroring moves the pivot to the other side of the picture.
-        float pivotX = flipX ? 1 - pic.pivot.x : pic.pivot.x;
-        float pivotFromTop = flipY ? pic.pivot.y : 1 - pic.pivot.y;
-        SDL_SetTextureColorMod(texture, colorByte(c.r), colorByte(c.g), colorByte(c.b));
-        SDL_SetTextureAlphaMod(texture, colorByte(c.a));
-        SDL_Rect src{pic.x, pic.y, pic.width, pic.height};
-        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        // The picture is drawn in the camera's frame; the screen's y runs down, so a turn
-        // anticlockwise in the world is clockwise there.
-        double angle = -static_cast<double>(pose.rotation - view.rotation);
-        angle -= 360.0 * std::floor(angle / 360.0);
-        if (angle == 0) {
-            // Unturned pictures land on whole pixels, the same on every renderer.
-            float left = roundPixel(at.x - pivotX * w), top = roundPixel(at.y - pivotFromTop * h);
-            SDL_Rect dst{static_cast<int>(left), static_cast<int>(top),
-                         static_cast<int>(roundPixel(at.x - pivotX * w + w) - left),
-                         static_cast<int>(roundPixel(at.y - pivotFromTop * h + h) - top)};
-            SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        } else {
-            SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
-            SDL_FPoint centre{pivotX * w, pivotFromTop * h};
-            SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
-        }
-        ++drawn_;
+        if (item.tiles)
+            tilesDrawn_ += drawTileLayer(renderer, textures, *item.tiles, view);
+        else
+            drawSprite(renderer, textures, *item.sprite, view, interpolation);
     }
+}
+
+void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, const SpriteRenderer& s,
+                            const CameraView& view, const PoseInterpolation* interpolation) {
+    const float unitPixels = view.pixelsPerUnit();
+    const float targetW = static_cast<float>(view.screen.width), targetH = static_cast<float>(view.screen.height);
+    const PictureData& pic = *s.picture().data();
+    Color c = s.color() * s.materialColor();
+    if (!(c.a > 0) || pic.width <= 0 || pic.height <= 0 || !(pic.pixelsPerUnit > 0)) return;
+    DrawPose pose = drawPoseOf(s.object(), interpolation);
+    float w = std::fabs(pose.scale.x) * static_cast<float>(pic.width) / pic.pixelsPerUnit * unitPixels;
+    float h = std::fabs(pose.scale.y) * static_cast<float>(pic.height) / pic.pixelsPerUnit * unitPixels;
+    if (!(w > 0) || !(h > 0)) return;
+    Vec2 at = view.worldToPicture(pose.position);
+    // Wherever the pivot lies, no part of the picture is farther from it than this.
+    float reach = w + h;
+    if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > targetW || at.y - reach > targetH) return;
+    SDL_Texture* texture = textures.get(pic.image);
+    if (!texture) return;
+
+    bool flipX = pose.scale.x < 0, flipY = pose.scale.y < 0;
+    // Mirroring moves the pivot to the other side of the picture.
+    float pivotX = flipX ? 1 - pic.pivot.x : pic.pivot.x;
+    float pivotFromTop = flipY ? pic.pivot.y : 1 - pic.pivot.y;
+    SDL_SetTextureColorMod(texture, colorByte(c.r), colorByte(c.g), colorByte(c.b));
+    SDL_SetTextureAlphaMod(texture, colorByte(c.a));
+    SDL_Rect src{pic.x, pic.y, pic.width, pic.height};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    // The picture is drawn in the camera's frame; the screen's y runs down, so a turn
+    // anticlockwise in the world is clockwise there.
+    double angle = -static_cast<double>(pose.rotation - view.rotation);
+    angle -= 360.0 * std::floor(angle / 360.0);
+    if (angle == 0) {
+        // Unturned pictures land on whole pixels, the same on every renderer.
+        float left = roundPixel(at.x - pivotX * w), top = roundPixel(at.y - pivotFromTop * h);
+        SDL_Rect dst{static_cast<int>(left), static_cast<int>(top),
+                     static_cast<int>(roundPixel(at.x - pivotX * w + w) - left),
+                     static_cast<int>(roundPixel(at.y - pivotFromTop * h + h) - top)};
+        SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else {
+        SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
+        SDL_FPoint centre{pivotX * w, pivotFromTop * h};
+        SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
+    ++drawn_;
 }
 
 }  // namespace host

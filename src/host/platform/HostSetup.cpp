@@ -9,6 +9,8 @@
 #include "host/draw/DrawSetup.h"
 #include "host/http/Http.h"
 #include "host/input/SdlInputEvents.h"
+#include "host/maps/Area.h"
+#include "host/maps/Maps.h"
 #include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/physics/CapsuleShape.h"
@@ -34,6 +36,7 @@ void registerHostClasses(ClassRegistry& registry) {
     registerDrawClasses(registry);
     registry.add<RouteSeeker>("RouteSeeker");
     registerUiClasses(registry);
+    registry.add<Area>("Area");
 }
 
 void installServices(App& app, const RunConfig& config, Window* window) {
@@ -50,6 +53,8 @@ void installServices(App& app, const RunConfig& config, Window* window) {
     // route service reads physics' level geometry when a scene has loaded.
     installPhysics(app);
     app.addService<Routes>(app);
+    // Scenes that name a Tiled map get their level from it.
+    installMaps(app);
     // A headless run never opens the sound device; the game runs the same, silently.
     app.addService<Audio>(app, Audio::Options{.openDevice = !config.headless, .channels = 32});
     // Drawing also owns the development overlay's key (F3).

@@ -11,6 +11,7 @@
 #include "host/core/App.h"
 #include "host/core/FrameCapture.h"
 #include "host/data/DataCheck.h"
+#include "host/maps/Maps.h"
 #include "host/platform/HostSetup.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/Window.h"
@@ -89,6 +90,8 @@ int runProgram(const RunConfig& config, const GameSetup& game) {
         }
 
         if (config.check) {
+            // The check builds every scene without running it, maps included.
+            installMaps(app);
             auto errors = checkAllData(app);
             for (const auto& e : errors) std::printf("%s\n", e.c_str());
             std::printf("%zu problem%s in the data\n", errors.size(), errors.size() == 1 ? "" : "s");

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "host/maps/Maps.h"
+#include "support/DrawTestKit.h"
+#include "support/TestApp.h"
+
+namespace testing_support {
+
+// The tile art of the map tests, cut by the map fixtures' tile set (tests/fixtures/maps/
+// tiny.tsj: 2 x 2 tiles, margin 1, spacing 2) into tile 1 "quad" (red, green over blue,
+// white), 2 red, 3 green, 4 blue.
+extern const char* const kMapTestArt;
+
+// The art folder holding art/maptest.png.
+class MapTestArt : public ArtFolder {
+public:
+    MapTestArt();
+};
+
+// A headless app that reads the game's assets, the map fixtures (maps/...) and the test
+// art, with the map
+// service and physics, the test classes (AllKinds, Recorder) and a template "probe"
+// (one object "Probe" with AllKinds). With `drawWidth` > 0, also drawing on a software
+// screen of that size.
+TestApp::Options mapsOptions(const MapTestArt& art, int drawWidth = 0, int drawHeight = 0);
+
+host::Maps& mapsOf(TestApp& t);
+
+// A scene file whose only content is the map.
+std::string sceneWithMap(const std::string& map);
+
+}  // namespace testing_support
