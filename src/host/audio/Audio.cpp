@@ -146,4 +146,12 @@ void Audio::reportFailure(const SoundSource& source, const std::string& error) {
     if (reported_.insert(source.clip().data()).second) app_.log().error(error);
 }
 
+void Audio::appSuspended() {
+    if (device_) device_->pauseAll();
+}
+
+void Audio::appResumed() {
+    if (device_) device_->resumeAll();
+}
+
 }  // namespace host

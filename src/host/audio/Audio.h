@@ -54,6 +54,10 @@ public:
     float deviceMusicVolume() const;
 
     void frameBegin() override { startPendingSounds(); }
+    // Sounds hold while the app is in the background; their clocks (the app's real-time
+    // clock, which stands still then) hold with them.
+    void appSuspended() override;
+    void appResumed() override;
     void draw() override { startPendingSounds(); }
 
 private:

@@ -102,6 +102,16 @@ bool MixerDevice::playMusic(const std::shared_ptr<const ClipData>& clip, float v
 
 void MixerDevice::stopMusic() { Mix_HaltMusic(); }
 
+void MixerDevice::pauseAll() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void MixerDevice::resumeAll() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
 void MixerDevice::setMusicVolume(float volume) { Mix_VolumeMusic(mixerLevel(volume)); }
 
 float MixerDevice::effectVolume(int channel) const {

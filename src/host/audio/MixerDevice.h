@@ -30,6 +30,9 @@ public:
     bool playMusic(const std::shared_ptr<const ClipData>& clip, float volume, bool loop, std::string& error);
     void stopMusic();
     void setMusicVolume(float volume);
+    // Holds every channel and the music where they are (the app went to the background).
+    void pauseAll();
+    void resumeAll();
 
     // What the mixer itself holds, 0..1.
     float effectVolume(int channel) const;

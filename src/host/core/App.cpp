@@ -375,7 +375,7 @@ const std::vector<std::string>& App::buildOrder() const { return data_->buildOrd
 
 void App::runFrame(float unscaledDelta) {
     if (shutDown_) return;
-    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
+    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta) || suspended_) unscaledDelta = 0;
     inFrame_ = true;
     ++time_.frame_;
     log_.setFrame(time_.frame_);
@@ -551,7 +551,15 @@ void App::shutdown() {
 
 void App::suspend() {
     input_.releaseAll();
+    if (suspended_) return;
+    suspended_ = true;
     for (auto& s : serviceOrder_) s->appSuspended();
+}
+
+void App::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    for (auto& s : serviceOrder_) s->appResumed();
 }
 
 void App::tap(Object& o) {

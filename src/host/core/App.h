@@ -130,8 +130,11 @@ public:
     bool quitRequested() const { return quitRequested_; }
     // The app quits: app-quit hooks, then the services save. Runs once.
     void shutdown();
-    // Going to the background: held input is released and the services save now.
+    // Going to the background (or losing the focus): held input is released, the services
+    // save now, and until resume() frames carry no time, so the game stands still.
     void suspend();
+    void resume();
+    bool suspended() const { return suspended_; }
 
     // Runs `action` in the next frame's input phase (after the first-frame hooks). UI
     // events, scripts and controllers deliver taps and presses this way.
@@ -237,6 +240,7 @@ private:
     std::string pendingScene_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool suspended_ = false;
     bool shutDown_ = false;
     double physicsClock_ = 0;
 

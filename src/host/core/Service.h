@@ -26,7 +26,9 @@ public:
     virtual void sceneLoaded() {}
     // The app quits or goes to the background (save what must be saved now).
     virtual void appQuit() {}
+    // The app lost the focus or went to the background, and came back.
     virtual void appSuspended() {}
+    virtual void appResumed() {}
 };
 
 }  // namespace host

@@ -167,8 +167,9 @@ int runProgram(const RunConfig& config, const GameSetup& game) {
                 break;
             }
             if (config.frames && frame >= config.frames) app.requestQuit();
-            // The drawing service presents with vsync; without it nothing paces the loop.
-            if (!options.headless && !app.service<FrameCapture>()) SDL_Delay(16);
+            // The drawing service presents with vsync; without it nothing paces the loop. In
+            // the background the game stands still and only needs to notice it is back.
+            if (!options.headless && (app.suspended() || !app.service<FrameCapture>())) SDL_Delay(app.suspended() ? 50 : 16);
         }
         app.shutdown();
     }

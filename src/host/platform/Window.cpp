@@ -69,8 +69,10 @@ void Window::pollEvents(App& app) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.suspend();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.resume();
             break;
         case SDL_APP_WILLENTERBACKGROUND: app.suspend(); break;
+        case SDL_APP_DIDENTERFOREGROUND: app.resume(); break;
         case SDL_APP_TERMINATING: app.requestQuit(); break;
         default: break;
         }
