@@ -1,7 +1,9 @@
 #include "host/platform/HostSetup.h"
 
+#include "host/ads/AdOverlay.h"
 #include "host/ads/Ads.h"
 #include "host/ads/HeadlessAdPresenter.h"
+#include "host/ads/OverlayAdPresenter.h"
 #include "host/ads/StandInAdProvider.h"
 #include "host/audio/Audio.h"
 #include "host/audio/SoundSource.h"
@@ -37,14 +39,20 @@ void registerHostClasses(ClassRegistry& registry) {
     registry.add<RouteSeeker>("RouteSeeker");
     registerUiClasses(registry);
     registry.add<Area>("Area");
+    registry.add<AdOverlay>("AdOverlay");
 }
 
 void installServices(App& app, const RunConfig& config, Window* window) {
     // Each service is added here in the order it takes part in the frame.
     app.addService<Store>(app);
     app.addService<Http>(app);
-    // Until the UI brings the overlay, a windowed run at least lets the ad take its time.
-    auto presenter = std::make_unique<HeadlessAdPresenter>(!config.headless);
+    // In a window the stand-in ad covers the screen with its countdown and skip button;
+    // headless runs watch it to the end at once.
+    std::unique_ptr<AdPresenter> presenter;
+    if (config.headless)
+        presenter = std::make_unique<HeadlessAdPresenter>();
+    else
+        presenter = std::make_unique<OverlayAdPresenter>(app);
     auto provider =
         std::make_unique<StandInAdProvider>(StandInAdProvider::optionsFrom(app.settings()), std::move(presenter));
     app.addService<Ads>(app, std::move(provider))
