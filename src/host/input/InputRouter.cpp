@@ -267,12 +267,20 @@ void InputRouter::keys() {
         // A with nothing mapped to it in a menu puts the focus on the first button.
         if (pressMapped(b) == 0 && b == "a" && u) u->moveFocus(0, 0);
     }
-    if (controllers_.takeStickChanged()) {
-        float v = controllers_.stickValue();
+    auto driveSticks = [&](float v) {
         app_.forEachObject([&](Object& o) {
             for (Stick* s : o.getAll<Stick>())
                 if (s->running()) s->setStickValue(v);
         });
+    };
+    if (controllers_.takeStickChanged()) driveSticks(controllers_.stickValue());
+    // On a keyboard the run keys work the stick as a thumb would, fully over or at rest.
+    if (!(u && u->textFocus())) {
+        float k = static_cast<float>((in.held("d") || in.held("right")) - (in.held("a") || in.held("left")));
+        if (k != keyStick_) {
+            keyStick_ = k;
+            driveSticks(k);
+        }
     }
 }
 

@@ -91,6 +91,8 @@ private:
     int nextFinger_ = 1;
     std::int64_t primaryFinger_ = -1;
     bool touchIsPrimary_ = false;
+    // What the run keys last gave the on-screen sticks (-1, 0 or 1).
+    float keyStick_ = 0;
 };
 
 }  // namespace host

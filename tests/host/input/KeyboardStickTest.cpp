@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "host/ui/Stick.h"
+#include "host/ui/TextInput.h"
+#include "support/TestApp.h"
+
+using testing_support::TestApp;
+
+TEST(KeyboardStick, RunKeysWorkTheStickFullyOverOrAtRest) {
+    TestApp::Options o;
+    o.services = true;
+    TestApp t(o);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Stick", "components": [{"type": "RectLayout", "Anchor": [0, 1], "Pivot": [0, 1], "Size": [40, 40]}, {"type": "Stick"}]},
+      {"name": "Name", "components": [{"type": "RectLayout", "Anchor": [1, 0], "Pivot": [1, 0], "Size": [80, 16]}, {"type": "TextInput"}]}]}]})"))
+        << testing::PrintToString(t.errors());
+    t.step();
+    auto* stick = t.component<host::Stick>("Hud/Stick");
+    struct Step {
+        const char* down;
+        const char* up;
+        float value;
+    };
+    for (Step s : {Step{"d", nullptr, 1}, Step{"a", nullptr, 0}, Step{nullptr, "d", -1}, Step{nullptr, "a", 0},
+                   Step{"right", nullptr, 1}, Step{nullptr, "right", 0}, Step{"left", nullptr, -1}, Step{nullptr, "left", 0}}) {
+        if (s.down) t.input().keyDown(s.down);
+        if (s.up) t.input().keyUp(s.up);
+        t.step();
+        EXPECT_EQ(stick->stickValue(), s.value) << (s.down ? s.down : "") << (s.up ? s.up : "");
+    }
+    // While a text field has the keyboard, typing a "d" runs nobody.
+    t.component<host::TextInput>("Hud/Name")->focus();
+    t.input().keyDown("d");
+    t.step();
+    EXPECT_EQ(stick->stickValue(), 0);
+}
