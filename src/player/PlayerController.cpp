@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "host/core/TextFormat.h"
+
 #include "player/FeetDetect.h"
 #include "player/HeadOver.h"
 #include "state/staticinfo.h"
@@ -14,6 +16,7 @@ using weapons::WeaponController;
 
 void PlayerController::describe(host::Fields<PlayerController>& f) {
     f.field("cam", &PlayerController::cam);
+    f.field("_joystick", &PlayerController::_joystick);
     f.field("JumpForce", &PlayerController::JumpForce);
     f.field("MoveSpeed", &PlayerController::MoveSpeed);
     f.field("Spr1", &PlayerController::Spr1);
@@ -28,12 +31,15 @@ void PlayerController::describe(host::Fields<PlayerController>& f) {
     f.field("Heart2", &PlayerController::Heart2);
     f.field("Heart3", &PlayerController::Heart3);
     f.field("Particles", &PlayerController::Particles);
+    f.field("ShurikenT", &PlayerController::ShurikenT);
     f.field("Shuriken", &PlayerController::Shuriken);
+    f.field("CoinValue", &PlayerController::CoinValue);
     f.field("Chest", &PlayerController::Chest);
     f.field("ForceImpulse", &PlayerController::ForceImpulse);
     f.field("ShootTimer", &PlayerController::ShootTimer);
     f.field("Anim2", &PlayerController::Anim2);
     f.field("enemyTag", &PlayerController::enemyTag);
+    f.field("Highscore", &PlayerController::Highscore);
     f.field("EndScreen", &PlayerController::EndScreen);
     f.field("JumpS", &PlayerController::JumpS);
     f.field("ShootS", &PlayerController::ShootS);
@@ -127,12 +133,17 @@ void PlayerController::fixedUpdate() {
     }
 }
 
-float PlayerController::stickHorizontal() const { return 0; }
+float PlayerController::stickHorizontal() const {
+    const host::Stick* s = _joystick.get();
+    return s ? s->stickValue() : 0.0f;
+}
 
 void PlayerController::update() {
     latchPresses();
+    if (auto* t = CoinValue.get()) t->setText(host::numberText(state::staticinfo::Coin));
     Shuriken = state::staticinfo::Ammo;
     if (host::Body* body = rb.get()) body->setVelocity({stickHorizontal() * MoveSpeed, body->velocity().y});
+    if (auto* t = ShurikenT.get()) t->setText(host::numberText(Shuriken));
 }
 
 void PlayerController::Jump() {

@@ -8,6 +8,8 @@
 #include "host/draw/Picture.h"
 #include "host/draw/SpriteRenderer.h"
 #include "host/physics/Body.h"
+#include "host/ui/Stick.h"
+#include "host/ui/Text.h"
 
 namespace player {
 
@@ -16,6 +18,7 @@ namespace player {
 class PlayerController : public host::Behaviour {
 public:
     host::Ref<host::Camera> cam;
+    host::Ref<host::Stick> _joystick;
     int JumpForce = 5;
     float MoveSpeed = 5.0f;
     host::Picture Spr1;
@@ -28,7 +31,9 @@ public:
     float Health = 6.0f;
     host::ObjectRef Heart1, Heart2, Heart3;
     host::ObjectRef Particles;
+    host::Ref<host::Text> ShurikenT;
     float Shuriken = 0;
+    host::Ref<host::Text> CoinValue;
     float Chest = 0;
     float ForceImpulse = 5.0f;
     host::Ref<host::AnimationPlayer> Hit;
@@ -36,6 +41,7 @@ public:
     host::Ref<host::AnimationPlayer> Anim2;
     std::string enemyTag = "Enemy";
     host::ObjectRef NearestOBj;
+    host::Ref<host::Text> Highscore;
     host::ObjectRef EndScreen;
     host::Ref<host::SoundSource> JumpS, ShootS, CoinS, DeadS, HitS;
     bool DeadF = false;

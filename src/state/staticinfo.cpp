@@ -5,6 +5,7 @@
 #include "host/audio/Audio.h"
 #include "host/core/TextFormat.h"
 #include "host/store/Store.h"
+#include "host/ui/Canvas.h"
 
 namespace state {
 
@@ -45,6 +46,21 @@ host::Store* staticinfo::store() const { return app().service<host::Store>(); }
 int* staticinfo::gunField(int k) {
     int* fields[] = {&Gun0, &Gun1, &Gun2, &Gun3, &Gun4, &Gun5, &Gun6, &Gun7, &Gun8, &Gun9, &Gun10};
     return k >= 0 && k <= 10 ? fields[k] : nullptr;
+}
+
+const host::Picture* staticinfo::bannerPicture(int k) const {
+    const host::Picture* pictures[] = {&Gunt0, &Gunt1, &Gunt2, &Gunt3, &Gunt4, &Gunt5,
+                                       &Gunt6, &Gunt7, &Gunt8, &Gunt9, &Gunt10};
+    return k >= 0 && k <= 10 ? pictures[k] : nullptr;
+}
+
+void staticinfo::raiseOnce(const char* key, const char* tag, int order) {
+    host::Store* s = store();
+    if (!s || s->has(key)) return;
+    host::Object* overlay = findWithTag(tag);
+    if (!overlay) return;
+    if (auto* canvas = overlay->get<host::Canvas>()) canvas->setSortingOrder(order);
+    s->setInt(key, 0);
 }
 
 void staticinfo::applyMasterVolume(float volume) {
@@ -105,7 +121,19 @@ void staticinfo::update() {
         Save();
         TimerSave = 5;
     }
+    // The leaderboard's upload (an object tagged "Leader") joins here with the leaderboard.
+    raiseOnce("Fnish", "FirstTime", 11);
+    raiseOnce("Named", "NameEnter", 9);
     log(host::numberText(Sound));
+    if (host::Object* glow = findWithTag("Glow")) spr = glow->get<host::Image>();
+    if (NewGun) {
+        if (host::Object* banner = findWithTag("GunShow")) {
+            if (auto* canvas = banner->get<host::Canvas>()) canvas->setSortingOrder(10);
+            NewGun = false;
+        }
+        if (host::Image* image = spr.get())
+            if (const host::Picture* p = bannerPicture(WeaponChoice)) image->setPicture(*p);
+    }
     if (NeedToSave) {
         Save();
         NeedToSave = false;

@@ -4,6 +4,7 @@
 
 #include "host/core/Behaviour.h"
 #include "host/draw/Picture.h"
+#include "host/ui/Image.h"
 
 namespace host {
 class Store;
@@ -34,6 +35,7 @@ public:
     static inline bool NeedToSave = false;
     static inline bool NewGun = false;
     host::Picture Gunt0, Gunt1, Gunt2, Gunt3, Gunt4, Gunt5, Gunt6, Gunt7, Gunt8, Gunt9, Gunt10;
+    host::Ref<host::Image> spr;
     static inline bool FirstTime = false;
     float TimerSave = 5.0f;
 
@@ -52,6 +54,9 @@ public:
 private:
     host::Store* store() const;
     int* gunField(int k);
+    const host::Picture* bannerPicture(int k) const;
+    // Raises the canvas of the object tagged `tag` the first time it exists per profile.
+    void raiseOnce(const char* key, const char* tag, int order);
     void applyMasterVolume(float volume);
     std::vector<int> ownGunsDebug_;
 };

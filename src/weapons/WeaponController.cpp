@@ -27,6 +27,7 @@ void WeaponController::describe(host::Fields<WeaponController>& f) {
     f.field("Banananaaa", &WeaponController::Banananaaa);
     f.field("Matrixx", &WeaponController::Matrixx);
     f.field("Select", &WeaponController::Select);
+    f.field("ChosenWeapon", &WeaponController::ChosenWeapon);
     f.handler("Switch", &WeaponController::Switch);
 }
 
@@ -102,6 +103,9 @@ void WeaponController::MiniGun() { stats(1, 5, 8, true, Minigunn); }
 void WeaponController::Banana() { stats(6, 5, 20, false, Banananaaa); }
 void WeaponController::Matrix() { stats(0, 0, 100, true, Matrixx); }
 
-void WeaponController::showChosen(const std::string& text) { chosen_ = text; }
+void WeaponController::showChosen(const std::string& text) {
+    chosen_ = text;
+    if (auto* t = ChosenWeapon.get()) t->setText(text);
+}
 
 }  // namespace weapons

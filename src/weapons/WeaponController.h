@@ -5,6 +5,7 @@
 #include "host/core/Behaviour.h"
 #include "host/draw/Picture.h"
 #include "host/draw/SpriteRenderer.h"
+#include "host/ui/Text.h"
 
 namespace weapons {
 
@@ -23,6 +24,7 @@ public:
     host::Ref<host::SpriteRenderer> sr;
     host::Picture AssaultRifle, Shuriken, Shotgun, Uzi, ScopedARR, Pistoll, Minisniperr, Minigunn, Banananaaa, Matrixx;
     int Select = 0;
+    host::Ref<host::Text> ChosenWeapon;
     // The owned weapon indices: the profile's own list once started, so a weapon bought
     // later is selectable at once.
     std::vector<int>* Weapons = &ownWeapons_;

@@ -4,6 +4,8 @@
 
 #include "host/audio/Audio.h"
 #include "host/store/Store.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
 #include "state/staticinfo.h"
 #include "support/RunProgram.h"
 #include "support/TestApp.h"
@@ -154,4 +156,58 @@ TEST_F(GameState, TheHolderSurvivesSceneLoadsAndItsButtonGoesHome) {
     EXPECT_NE(t.path("Holder"), nullptr);
     t.step(3);
     EXPECT_EQ(staticinfo::Guns, (std::vector<int>{3, 4}));  // started once only
+}
+
+namespace {
+const char* kOverlays = R"({"objects": [
+  {"name": "Holder", "components": [{"type": "staticinfo", "Gunt8": "weapons/banner_minigun"}]},
+  {"name": "Tutorial", "tag": "FirstTime", "components": [{"type": "Canvas", "SortingOrder": -65}]},
+  {"name": "NameEntry", "tag": "NameEnter", "components": [{"type": "Canvas", "SortingOrder": -65}]},
+  {"name": "Banner", "tag": "GunShow", "components": [{"type": "Canvas", "SortingOrder": -60}], "children": [
+    {"name": "Picture", "tag": "Glow", "components": [{"type": "Image"}]}]}
+]})";
+int order(TestApp& t, const char* path) { return t.path(path)->get<host::Canvas>()->sortingOrder(); }
+}  // namespace
+
+TEST_F(GameState, TheFirstRunOverlaysRiseOncePerProfile) {
+    {
+        TestApp t(opts(dir));
+        ASSERT_TRUE(t.loadSceneText(kOverlays)) << testing::PrintToString(t.errors());
+        t.step();
+        EXPECT_EQ(order(t, "Tutorial"), 11);
+        EXPECT_EQ(order(t, "NameEntry"), 9);
+        auto* store = t.app().service<host::Store>();
+        EXPECT_TRUE(store->has("Fnish"));
+        EXPECT_TRUE(store->has("Named"));
+        t.path("Tutorial")->get<host::Canvas>()->setSortingOrder(-65);
+        t.step();
+        EXPECT_EQ(order(t, "Tutorial"), -65);  // not raised again
+    }
+    TestApp again(opts(dir));
+    ASSERT_TRUE(again.loadSceneText(kOverlays));
+    again.step();
+    EXPECT_FALSE(staticinfo::FirstTime);
+    EXPECT_EQ(order(again, "Tutorial"), -65);
+    EXPECT_EQ(order(again, "NameEntry"), -65);
+}
+
+TEST_F(GameState, ABuyRaisesTheBannerWithTheWeaponsPicture) {
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kOverlays)) << testing::PrintToString(t.errors());
+    t.step();
+    staticinfo::WeaponChoice = 8;
+    staticinfo::NewGun = true;
+    t.step();
+    EXPECT_FALSE(staticinfo::NewGun);
+    EXPECT_EQ(order(t, "Banner"), 10);
+    EXPECT_EQ(t.path("Banner/Picture")->get<host::Image>()->picture().name(), "weapons/banner_minigun");
+}
+
+TEST_F(GameState, WithoutABannerTheRequestWaits) {
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step();
+    staticinfo::NewGun = true;
+    t.step(3);
+    EXPECT_TRUE(staticinfo::NewGun);
 }
