@@ -67,7 +67,7 @@ void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, cons
     SDL_Texture* texture = textures.get(pic.image);
     if (!texture) return;
 
-    bool flipX = pose.scale.x < 0, flipY = pose.scale.y < 0;
+    bool flipX = (pose.scale.x < 0) != s.flipX(), flipY = pose.scale.y < 0;
     // Mirroring moves the pivot to the other side of the picture.
     float pivotX = flipX ? 1 - pic.pivot.x : pic.pivot.x;
     float pivotFromTop = flipY ? pic.pivot.y : 1 - pic.pivot.y;

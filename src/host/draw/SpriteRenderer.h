@@ -29,6 +29,7 @@ public:
         f.property("OrderInLayer", &SpriteRenderer::setOrderInLayer);
         f.property("SharedMaterial", &SpriteRenderer::setSharedMaterial);
         f.property("Material", &SpriteRenderer::setMaterialName);
+        f.property("FlipX", &SpriteRenderer::setFlipX);
     }
 
     Picture picture() const override { return picture_; }
@@ -48,6 +49,10 @@ public:
     // By name; false (and no change) when the settings name no such layer.
     bool setSortingLayerName(std::string_view name);
     int orderInLayer() const { return order_; }
+    // Mirrors the picture left to right on top of what the object's scale does (a look
+    // that faces the way a character runs without touching its transform).
+    bool flipX() const { return flipX_; }
+    void setFlipX(bool on) { flipX_ = on; }
     void setOrderInLayer(int order) { order_ = order; }
 
     void onAdded() override;
@@ -69,6 +74,7 @@ private:
     std::string materialName_ = "Sprites";
     SortingLayer layer_;
     int order_ = 0;
+    bool flipX_ = false;
 
     Draw* draw_ = nullptr;
     std::size_t drawIndex_ = 0;

@@ -267,6 +267,19 @@ void InputRouter::keys() {
         // A with nothing mapped to it in a menu puts the focus on the first button.
         if (pressMapped(b) == 0 && b == "a" && u) u->moveFocus(0, 0);
     }
+    // Keys mapped to on-screen buttons press them, as a finger would.
+    if (!(u && u->textFocus())) {
+        std::vector<Ref<Button>> keyed;
+        app_.forEachObject([&](Object& o) {
+            for (Button* b : o.getAll<Button>())
+                if (!b->key.empty() && in.pressed(b->key) && b->running() && b->interactable()) {
+                    Canvas* c = b->canvas();
+                    if (!c || c->shown()) keyed.emplace_back(b);
+                }
+        });
+        for (auto& b : keyed)
+            if (b) b->press();
+    }
     auto driveSticks = [&](float v) {
         app_.forEachObject([&](Object& o) {
             for (Stick* s : o.getAll<Stick>())

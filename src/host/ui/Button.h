@@ -34,6 +34,7 @@ public:
         f.field("OnClick", &Button::onClick);
         f.field("ClickOn", &Button::clickOn);
         f.field("ControllerButton", &Button::controllerButton);
+        f.field("Key", &Button::key);
         f.field("Navigable", &Button::navigableFlag);
     }
 
@@ -44,6 +45,8 @@ public:
     std::vector<HandlerRef> onClick;
     ClickOn clickOn = ClickOn::Release;
     std::string controllerButton;
+    // A keyboard key that presses the button (as SDL names keys: "space", "j", ...).
+    std::string key;
     bool navigableFlag = true;
 
     void setNormal(Picture p) { looks_[0] = std::move(p), looksSet_[0] = true; }

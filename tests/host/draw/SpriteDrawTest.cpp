@@ -110,6 +110,20 @@ TEST_F(SpriteDraw, TurnsAndMirrorsFollowTheTransform) {
     }
 }
 
+TEST_F(SpriteDraw, FlipXMirrorsThePictureOnTopOfTheScale) {
+    SpriteRenderer& s = sprite("quad");
+    struct Case {
+        float scaleX;
+        bool flip;
+        ScreenImage::Pixel topLeft;
+    };
+    for (Case c : {Case{1, true, kGreen}, Case{-1, true, kRed}, Case{-1, false, kGreen}, Case{1, false, kRed}}) {
+        s.object().transform().setLocalScale({c.scaleX, 1, 1});
+        s.setFlipX(c.flip);
+        EXPECT_EQ(frame().at(28, 28), c.topLeft) << c.scaleX << " " << c.flip;
+    }
+}
+
 TEST_F(SpriteDraw, ThePivotIsWhereThePictureStandsAndTurns) {
     SpriteRenderer& s = sprite("bar");  // 4 x 1, pivot at its bottom-left corner
     ScreenImage img = frame();

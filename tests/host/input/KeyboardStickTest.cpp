@@ -3,6 +3,7 @@
 #include "host/ui/Stick.h"
 #include "host/ui/TextInput.h"
 #include "support/TestApp.h"
+#include "support/TestBehaviours.h"
 
 using testing_support::TestApp;
 
@@ -33,4 +34,25 @@ TEST(KeyboardStick, RunKeysWorkTheStickFullyOverOrAtRest) {
     t.input().keyDown("d");
     t.step();
     EXPECT_EQ(stick->stickValue(), 0);
+}
+
+TEST(KeyboardButtons, AMappedKeyPressesItsButtonOncePerPress) {
+    TestApp::Options o;
+    o.services = true;
+    o.registerClasses = testing_support::registerTestClasses;
+    TestApp t(o);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+      {"name": "Target", "components": [{"type": "Recorder", "Name": "target", "Physics": false}]},
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Fire", "components": [{"type": "RectLayout", "Size": [30, 20]},
+          {"type": "Button", "Key": "space", "OnClick": [{"object": "Target", "call": "Recorder.Poke"}]}]},
+        {"name": "Off", "active": false, "components": [{"type": "RectLayout", "Size": [30, 20]},
+          {"type": "Button", "Key": "space", "OnClick": [{"object": "Target", "call": "Recorder.Poke"}]}]}]}]})"))
+        << testing::PrintToString(t.errors());
+    t.step();
+    t.input().keyDown("space");
+    t.step(3);  // held: still one press
+    t.input().keyUp("space");
+    t.step();
+    EXPECT_EQ(t.log().count("target poke"), 1u);
 }
