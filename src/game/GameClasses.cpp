@@ -3,7 +3,6 @@
 #include "demo/Dropper.h"
 #include "demo/FrameProbe.h"
 #include "demo/Hopper.h"
-#include "demo/LoadSceneAfter.h"
 #include "demo/RayProbe.h"
 #include "demo/RouteChaser.h"
 #include "demo/SensorLamp.h"
@@ -22,6 +21,7 @@
 #include "presentation/Cursor.h"
 #include "presentation/PixelCamera.h"
 #include "presentation/PlayerDirect.h"
+#include "presentation/PlayerLook.h"
 #include "presentation/SnapToPixel.h"
 #include "state/staticinfo.h"
 #include "weapons/WeaponController.h"
@@ -31,7 +31,6 @@ namespace game {
 void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::FrameProbe>("FrameProbe");
     r.add<demo::Spinner>("Spinner");
-    r.add<demo::LoadSceneAfter>("LoadSceneAfter");
     r.add<demo::SoundBoard>("SoundBoard");
     r.add<demo::Dropper>("Dropper");
     r.add<demo::RayProbe>("RayProbe");
@@ -56,6 +55,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::SnapToPixel>("SnapToPixel");
     r.add<presentation::Cursor>("Cursor");
     r.add<presentation::PlayerDirect>("PlayerDirect");
+    r.add<presentation::PlayerLook>("PlayerLook");
 }
 
 void resetGameStatics() {

@@ -36,12 +36,13 @@ std::vector<Promised> promisedPictures() {
     auto add = [&](const std::string& name, int w0, int w1, int h0, int h1, float ppu, Pivot pivot) {
         all.push_back({name, w0, w1, h0, h1, ppu, pivot});
     };
-    // The player at four times the art scale: about 32 pixels tall standing.
-    for (int i = 0; i < 4; ++i) add("player/idle_" + std::to_string(i), 24, 24, 32, 32, 128, Pivot::Feet);
-    for (int i = 0; i < 6; ++i) add("player/run_" + std::to_string(i), 24, 24, 32, 32, 128, Pivot::Feet);
-    add("player/jump_0", 24, 24, 32, 32, 128, Pivot::Feet);
-    add("player/fall_0", 24, 24, 32, 32, 128, Pivot::Feet);
-    add("player/slide_0", 24, 32, 32, 32, 128, Pivot::Feet);  // 16 tall once squashed
+    // The player at four times the art scale: about 32 pixels tall standing, centred on
+    // its body.
+    for (int i = 0; i < 4; ++i) add("player/idle_" + std::to_string(i), 24, 24, 32, 32, 128, Pivot::Centre);
+    for (int i = 0; i < 6; ++i) add("player/run_" + std::to_string(i), 24, 24, 32, 32, 128, Pivot::Centre);
+    add("player/jump_0", 24, 24, 32, 32, 128, Pivot::Centre);
+    add("player/fall_0", 24, 24, 32, 32, 128, Pivot::Centre);
+    add("player/slide_0", 24, 32, 32, 32, 128, Pivot::Centre);  // 16 tall once squashed
 
     const char* weapons[] = {"assault_rifle", "shotgun",     "uzi",     "shuriken",    "scoped_ar",
                              "pistol",        "mini_sniper", "minigun", "holy_banana", "nine_to_five"};

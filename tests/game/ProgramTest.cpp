@@ -50,21 +50,19 @@ TEST_F(Program, AHeadlessRunLogsTheFrameInOrderAndQuitsCleanly) {
                         " --scene Demo");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::string text = readFile(log);
-    // The start-up scene's probe: created, start, frame, late frame, in that order, in frame 1.
-    auto created = indexOf(text, "1 info holder created");
-    auto start = indexOf(text, "1 info holder start");
-    auto frame = indexOf(text, "1 info holder frame");
-    auto late = indexOf(text, "1 info holder late frame");
-    ASSERT_NE(created, std::string::npos) << text;
-    EXPECT_LT(created, start);
-    EXPECT_LT(start, frame);
-    EXPECT_LT(frame, late);
-    // Frame 2 holds the first physics step (1/60 s frames against a 0.02 s step), before the frame hooks.
-    EXPECT_LT(indexOf(text, "2 info holder physics step"), indexOf(text, "2 info holder frame"));
-    // The demo scene came after the first frame; the kept holder lived on and saw the quit.
-    EXPECT_NE(text.find("2 info demo created"), std::string::npos);
-    EXPECT_EQ(text.find("boot frame\n2"), std::string::npos);
-    EXPECT_NE(text.find("120 info holder app quit"), std::string::npos) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+    // The demo scene comes after the start-up scene's first frame; its probe runs created,
+    // start, then (1/60 s frames against a 0.02 s step) a physics step, the frame and the
+    // late frame, all in frame 2.
+    std::vector<std::size_t> at;
+    for (const char* line : {"2 info demo created", "2 info demo start", "2 info demo physics step", "2 info demo frame",
+                             "2 info demo late frame"})
+        at.push_back(indexOf(text, line));
+    for (std::size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << "\n" << text.substr(0, 2000);
+    for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << i;
+    // The game-state holder of the start-up scene was kept: it still logs the volume in the
+    // last frame, and the quit reaches the demo.
+    EXPECT_NE(text.find("\n120 info 1\n"), std::string::npos);
+    EXPECT_NE(text.find("120 info demo app quit"), std::string::npos) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
 }
 
 TEST_F(Program, TheCheckPassesOnTheGameData) {
