@@ -32,8 +32,8 @@ struct Span {
 };
 constexpr Span kStage{6, 10};  // its top at 1
 constexpr float kStageTop = 1;
-constexpr Span kTunnel{20.5f, 24.5f};
-constexpr Span kOpenFloor{24.5f, kInsideWidth};
+constexpr Span kTunnel{18.5f, 22.5f};
+constexpr Span kOpenFloor{22.5f, kInsideWidth};
 
 // The dojo sheet's frames in the order the art tool packs them, which is the tile set's order.
 const char* const kDojoTiles[] = {"floor_top", "floor", "wall", "wall_back", "wall_back_rail", "pillar",
@@ -191,7 +191,7 @@ TEST_F(TestingRoom, ThePlatformsClimbInStepsOfThreeThenFiveTiles) {
     struct Step {
         float x, top;
     };
-    const Step climb[] = {{8, kStageTop}, {12, kStageTop + 1.5f}, {15.5f, kStageTop + 4}, {19.25f, kStageTop + 6.5f}};
+    const Step climb[] = {{8, kStageTop}, {12, kStageTop + 1.5f}, {14.5f, kStageTop + 4}, {17.25f, kStageTop + 6.5f}};
     const std::uint32_t enemies = 1u << layer("Enemy");
     for (const Step& s : climb) {
         auto down = physics().raycast({s.x, s.top + 0.4f}, {0, -1}, 0.5f, enemies);
@@ -221,6 +221,11 @@ TEST_F(TestingRoom, TheTunnelIsLowEnoughToSlideUnderAndNoHigher) {
         EXPECT_NEAR(down->point.y, 0, 1e-3) << "x = " << x;
         for (float y = 0.8f; y < kCeiling; y += 0.5f)
             EXPECT_FALSE(physics().overlapPoint({x, y}).empty()) << "a way over the tunnel at " << x << ", " << y;
+        // A sliding player's head sensor (from a sliding head's height to a standing one's)
+        // touches the beam alone, so it leaves no obstacle before the tunnel ends.
+        std::vector<host::Object*> overHead = physics().overlapBox({x, 0.78f}, {0.3f, 0.56f});
+        ASSERT_EQ(overHead.size(), 1u) << "x = " << x;
+        EXPECT_EQ(overHead[0], t.path("Map/Beam")) << "x = " << x;
     }
     // Just outside its ends the room is open to the ceiling.
     for (float x : {kTunnel.from - 0.05f, kTunnel.to + 0.05f}) {
