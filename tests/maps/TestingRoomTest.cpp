@@ -21,8 +21,8 @@ using testing_support::TestApp;
 
 namespace {
 
-// The room as the map lays it out, in world units: the floor's top at the start is y = 0,
-// the left wall's inside x = 0, and the lead places the player and camera by these.
+// The room as the map lays it out, in world units: the floor's top at the start is y = 0 and
+// the left wall's inside x = 0; the room's scene places the player and camera by these.
 constexpr float kInsideWidth = 41;
 constexpr float kCeiling = 11;
 constexpr Vec2 kPlayerStart{2, 0};
@@ -30,7 +30,7 @@ struct Span {
     float from, to;
     bool contains(float x) const { return x >= from && x <= to; }
 };
-constexpr Span kStage{6, 10};  // its top at 1
+constexpr Span kStage{6, 10};
 constexpr float kStageTop = 1;
 constexpr Span kTunnel{18.5f, 22.5f};
 constexpr Span kOpenFloor{22.5f, kInsideWidth};
