@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/core/Behaviour.h"
+#include "host/data/DataCheck.h"
+#include "host/draw/Picture.h"
+#include "host/draw/TileLayerRenderer.h"
+#include "host/maps/Maps.h"
+#include "host/physics/Body.h"
+#include "host/physics/BoxShape.h"
+#include "host/physics/Physics.h"
+#include "support/DrawTestKit.h"
+#include "support/TestApp.h"
+
+using host::Vec2;
+using testing_support::TestApp;
+
+namespace {
+
+// The room as the map lays it out, in world units: the floor's top at the start is y = 0 and
+// the left wall's inside x = 0; the room's scene places the player and camera by these.
+constexpr float kInsideWidth = 41;
+constexpr float kCeiling = 11;
+constexpr Vec2 kPlayerStart{2, 0};
+struct Span {
+    float from, to;
+    bool contains(float x) const { return x >= from && x <= to; }
+};
+constexpr Span kStage{6, 10};
+constexpr float kStageTop = 1;
+constexpr Span kTunnel{18.5f, 22.5f};
+constexpr Span kOpenFloor{22.5f, kInsideWidth};
+
+// The dojo sheet's frames in the order the art tool packs them, which is the tile set's order.
+const char* const kDojoTiles[] = {"floor_top", "floor", "wall", "wall_back", "wall_back_rail", "pillar",
+                                  "ledge_left", "ledge_middle", "ledge_right", "beam_left", "beam", "beam_right",
+                                  "lantern_0", "lantern_1", "rack_left", "rack_right", "banner_top",
+                                  "banner_bottom", "shoji_top", "shoji_bottom"};
+
+// Keeps its body running sideways at a set speed, the way the player's run does.
+class Runner : public host::Behaviour {
+public:
+    static void describe(host::Fields<Runner>&) {}
+    float speed = 0;
+    void fixedUpdate() override {
+        if (auto* b = object().get<host::Body>()) b->setVelocity({speed, b->velocity().y});
+    }
+};
+
+class TestingRoom : public ::testing::Test {
+protected:
+    TestingRoom() : t(options()) {}
+    static TestApp::Options options() {
+        TestApp::Options o;
+        o.frameTime = 0.02f;
+        o.services = true;
+        return o;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(t.loadSceneText(R"({"map": "maps/testing.tmj", "objects": []})"))
+            << testing_support::errorText(t);
+    }
+
+    host::Physics& physics() { return *t.app().service<host::Physics>(); }
+    int layer(const char* name) { return t.app().layers().indexOf(name); }
+
+    // The world boxes of a solid layer's shapes.
+    std::vector<host::Bounds> boxesOf(const char* path) {
+        std::vector<host::Bounds> out;
+        if (host::Object* o = t.path(path))
+            for (auto* s : o->getAll<host::BoxShape>()) out.push_back(s->bounds());
+        return out;
+    }
+
+    // A player-sized box (0.4 wide; 1 tall standing, 0.5 sliding) with its feet at `feet`.
+    host::Object& makeBody(const char* name, Vec2 feet, float height) {
+        host::Object& o = t.app().createObject(name);
+        o.setLayer(layer("Player"));
+        o.transform().setPosition({feet.x, feet.y + height / 2, 0});
+        auto& body = o.add<host::Body>();
+        body.setFixedRotation(true);
+        body.setMass(2);
+        auto& box = o.add<host::BoxShape>();
+        box.setSize({0.4f, height});
+        host::PhysicsMaterial slippery;
+        slippery.friction = 0;
+        box.setMaterial(slippery);
+        return o;
+    }
+
+    TestApp t;
+};
+
+float bottomOf(host::Object& o) { return o.get<host::BoxShape>()->bounds().min.y; }
+
+}  // namespace
+
+// The map's tile set must cut the dojo sheet the build draws exactly where the art tool put
+// each frame, or the room shows slivers of the neighbouring tiles.
+TEST_F(TestingRoom, ItsTileSetCutsTheDojoSheetWhereEachTileIs) {
+    std::vector<std::string> errors;
+    const host::TiledMap* map = t.app().service<host::Maps>()->map("maps/testing.tmj", errors);
+    ASSERT_TRUE(map) << (errors.empty() ? "" : errors.front());
+    ASSERT_EQ(map->tileSets.size(), 1u);
+    const auto& tiles = map->tileSets[0].tiles;
+    ASSERT_GE(tiles.size(), std::size(kDojoTiles));
+    for (std::size_t i = 0; i < std::size(kDojoTiles); ++i) {
+        std::string name = std::string("dojo/") + kDojoTiles[i], err;
+        host::Picture p = host::findPicture(t.app(), name, err);
+        ASSERT_TRUE(p) << err;
+        EXPECT_EQ(tiles[i].image, p.data()->image) << name;
+        EXPECT_EQ(tiles[i].region, (host::PixelRect{p.data()->x, p.data()->y, p.data()->width, p.data()->height}))
+            << name;
+    }
+}
+
+TEST_F(TestingRoom, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {
+    EXPECT_TRUE(t.errors().empty()) << testing_support::errorText(t);
+    for (const char* solid : {"Map/Ground", "Map/Beam"}) {
+        host::Object* o = t.path(solid);
+        ASSERT_TRUE(o) << solid;
+        EXPECT_EQ(o->tag(), "Obstacle") << solid;
+        EXPECT_EQ(o->layer(), layer("Default")) << solid;
+        EXPECT_FALSE(o->getAll<host::BoxShape>().empty()) << solid;
+    }
+    // Greedy merging keeps the level to a handful of boxes.
+    EXPECT_LT(boxesOf("Map/Ground").size(), 30u);
+
+    // The back wall is drawn behind every sprite, the front decoration over them; neither collides.
+    struct Decor {
+        const char* path;
+        const char* sortingLayer;
+    };
+    for (Decor d : {Decor{"Map/Back/Wall", "Background"}, Decor{"Map/Back/Decor", "Background"},
+                    Decor{"Map/Front", "Foreground"}}) {
+        host::Object* o = t.path(d.path);
+        ASSERT_TRUE(o) << d.path;
+        auto* r = o->get<host::TileLayerRenderer>();
+        ASSERT_TRUE(r) << d.path;
+        EXPECT_EQ(r->sortingLayer().name, d.sortingLayer) << d.path;
+        EXPECT_TRUE(o->getAll<host::BoxShape>().empty()) << d.path;
+        EXPECT_NE(o->tag(), "Obstacle") << d.path;
+    }
+
+    host::Object* start = t.path("Map/Things/PlayerStart");
+    ASSERT_TRUE(start);
+    EXPECT_NEAR(start->transform().position().x, kPlayerStart.x, 1e-4);
+    EXPECT_NEAR(start->transform().position().y, kPlayerStart.y, 1e-4);
+    EXPECT_TRUE(t.path("Map/Things/CameraStart"));
+}
+
+// Every column of the floor from wall to wall is covered, with its top at y = 0 (on the stage
+// at its top), and the walls and ceiling close the room.
+TEST_F(TestingRoom, GroundCoversTheFloorFromWallToWall) {
+    std::vector<host::Bounds> boxes = boxesOf("Map/Ground");
+    auto boxAt = [&](Vec2 p) -> const host::Bounds* {
+        for (const auto& b : boxes)
+            if (b.contains(p)) return &b;
+        return nullptr;
+    };
+    for (float x = 0.05f; x < kInsideWidth; x += 0.1f) {
+        const host::Bounds* under = boxAt({x, -0.05f});
+        ASSERT_TRUE(under) << "no floor at x = " << x;
+        EXPECT_NEAR(under->max.y, kStage.contains(x) ? kStageTop : 0.0f, 1e-4) << "x = " << x;
+        EXPECT_TRUE(boxAt({x, kCeiling + 0.05f})) << "no ceiling at x = " << x;
+    }
+    for (float y = 0.05f; y < kCeiling; y += 0.25f) {
+        EXPECT_TRUE(boxAt({-0.05f, y})) << "no left wall at y = " << y;
+        EXPECT_TRUE(boxAt({kInsideWidth + 0.05f, y})) << "no right wall at y = " << y;
+        EXPECT_FALSE(boxAt({0.05f, y}) || boxAt({kInsideWidth - 0.05f, y})) << "a wall reaches in at y = " << y;
+    }
+}
+
+TEST_F(TestingRoom, ABodyDroppedAtPlayerStartLandsOnTheFloor) {
+    host::Object& body = makeBody("Dropped", {kPlayerStart.x, kPlayerStart.y + 1}, 1);
+    t.stepSeconds(1.5f);
+    // Boxes rest a polygon skin above what they stand on.
+    EXPECT_NEAR(bottomOf(body), 0, 0.03f);
+    EXPECT_NEAR(body.transform().position().x, kPlayerStart.x, 1e-3);
+    EXPECT_NEAR(body.get<host::Body>()->velocity().y, 0, 0.05f);
+}
+
+// The climb: each platform's top a jump above the last (3 tiles from the stage, then 5 and 5
+// with the double jump), with room under the ceiling for a jump from the highest, and the
+// room under each platform is either clear for a standing player or not there at all.
+TEST_F(TestingRoom, ThePlatformsClimbInStepsOfThreeThenFiveTiles) {
+    struct Step {
+        float x, top;
+    };
+    const Step climb[] = {{8, kStageTop}, {12, kStageTop + 1.5f}, {14.5f, kStageTop + 4}, {17.25f, kStageTop + 6.5f}};
+    const std::uint32_t enemies = 1u << layer("Enemy");
+    for (const Step& s : climb) {
+        auto down = physics().raycast({s.x, s.top + 0.4f}, {0, -1}, 0.5f, enemies);
+        ASSERT_TRUE(down) << "x = " << s.x;
+        EXPECT_NEAR(down->point.y, s.top, 1e-3) << "x = " << s.x;
+        auto up = physics().raycast({s.x, s.top + 0.01f}, {0, 1}, 20, enemies);
+        ASSERT_TRUE(up) << "x = " << s.x;
+        EXPECT_GE(up->point.y, s.top + 3) << "no room to jump at x = " << s.x;
+        // Under a platform, a standing player fits with room to spare, or it stands on the floor.
+        auto below = physics().raycast({s.x, s.top - 0.6f}, {0, -1}, 20, enemies);
+        if (below && below->distance > 0) {
+            EXPECT_GE(s.top - 0.5f - below->point.y, 1.4f) << "x = " << s.x;
+        }
+    }
+}
+
+// The tunnel's underside is 0.75 above the floor from end to end, and the divider above it
+// reaches the ceiling: the only way on is to slide.
+TEST_F(TestingRoom, TheTunnelIsLowEnoughToSlideUnderAndNoHigher) {
+    const std::uint32_t enemies = 1u << layer("Enemy");
+    for (float x = kTunnel.from + 0.05f; x < kTunnel.to; x += 0.1f) {
+        auto up = physics().raycast({x, 0.01f}, {0, 1}, 5, enemies);
+        ASSERT_TRUE(up) << "x = " << x;
+        EXPECT_NEAR(up->point.y, 0.75f, 1e-3) << "x = " << x;
+        auto down = physics().raycast({x, 0.5f}, {0, -1}, 1, enemies);
+        ASSERT_TRUE(down) << "x = " << x;
+        EXPECT_NEAR(down->point.y, 0, 1e-3) << "x = " << x;
+        for (float y = 0.8f; y < kCeiling; y += 0.5f)
+            EXPECT_FALSE(physics().overlapPoint({x, y}).empty()) << "a way over the tunnel at " << x << ", " << y;
+        // A sliding player's head sensor (from a sliding head's height to a standing one's)
+        // touches the beam alone, so it leaves no obstacle before the tunnel ends.
+        std::vector<host::Object*> overHead = physics().overlapBox({x, 0.78f}, {0.3f, 0.56f});
+        ASSERT_EQ(overHead.size(), 1u) << "x = " << x;
+        EXPECT_EQ(overHead[0], t.path("Map/Beam")) << "x = " << x;
+    }
+    // Just outside its ends the room is open to the ceiling.
+    for (float x : {kTunnel.from - 0.05f, kTunnel.to + 0.05f}) {
+        auto up = physics().raycast({x, 0.01f}, {0, 1}, 20, enemies);
+        ASSERT_TRUE(up);
+        EXPECT_GT(up->point.y, 1.5f) << "x = " << x;
+    }
+}
+
+TEST_F(TestingRoom, AStandingPlayerStopsAtTheTunnelAndASlidingOnePassesThrough) {
+    struct Case {
+        const char* name;
+        float height, speed;
+        bool passes;
+    };
+    const Case cases[] = {{"Standing", 1.0f, 5, false}, {"Sliding", 0.5f, 10, true}};
+    std::vector<host::Object*> bodies;
+    for (const Case& c : cases) {
+        host::Object& o = makeBody(c.name, {kTunnel.from - 2, 0.02f}, c.height);
+        o.add<Runner>().speed = c.speed;
+        bodies.push_back(&o);
+    }
+    t.stepSeconds(2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        float x = bodies[i]->transform().position().x;
+        if (cases[i].passes) {
+            EXPECT_GT(x, kTunnel.to + 0.2f) << cases[i].name;
+            EXPECT_NEAR(bottomOf(*bodies[i]), 0, 0.03f) << cases[i].name;
+        } else {
+            EXPECT_LT(x, kTunnel.from - 0.19f) << cases[i].name;
+            EXPECT_GT(x, kTunnel.from - 0.3f) << cases[i].name;
+        }
+    }
+}
+
+TEST_F(TestingRoom, ThreePracticeTargetsStandStillOnTheOpenFloor) {
+    t.stepSeconds(2);
+    std::vector<host::Object*> targets = t.app().findAllWithTag("Enemy");
+    ASSERT_EQ(targets.size(), 3u);
+    std::vector<float> xs;
+    for (host::Object* target : targets) {
+        host::Vec3 at = target->transform().position();
+        SCOPED_TRACE(target->name());
+        EXPECT_EQ(target->layer(), layer("Enemy"));
+        EXPECT_TRUE(kOpenFloor.contains(at.x)) << at.x;
+        EXPECT_NEAR(at.y, 0, 0.03f);
+        EXPECT_NEAR(target->transform().rotation(), 0, 1e-3);
+        auto* body = target->get<host::Body>();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->type(), host::BodyType::Dynamic);
+        EXPECT_LT(body->velocity().length(), 0.01f);
+        xs.push_back(at.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_GE(xs[1] - xs[0], 2);
+    EXPECT_GE(xs[2] - xs[1], 2);
+}
+
+// A shot's knock-back pushes a target a little way; it stays on its feet and comes to rest.
+// The impulses run from the knock alone to a heavy projectile fired from across the room.
+TEST_F(TestingRoom, AHitTargetSlidesBackALittleAndStandsAgain) {
+    struct Case {
+        Vec2 impulse;
+        float least, most;
+    };
+    const Case cases[] = {{{5, -2}, 0.05f, 0.6f}, {{25, -5}, 0.3f, 2.0f}, {{-25, 8}, 0.3f, 2.5f}};
+    t.stepSeconds(0.5f);
+    std::vector<host::Object*> targets = t.app().findAllWithTag("Enemy");
+    ASSERT_EQ(targets.size(), std::size(cases));
+    std::vector<host::Vec3> before;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        before.push_back(targets[i]->transform().position());
+        targets[i]->get<host::Body>()->impulse(cases[i].impulse);
+    }
+    t.stepSeconds(2.5f);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(targets[i]->name());
+        const Case& c = cases[i];
+        host::Vec3 after = targets[i]->transform().position();
+        float moved = std::abs(after.x - before[i].x);
+        EXPECT_GE(moved, c.least);
+        EXPECT_LE(moved, c.most);
+        EXPECT_EQ(after.x > before[i].x, c.impulse.x > 0);
+        EXPECT_NEAR(after.y, 0, 0.03f);
+        EXPECT_NEAR(targets[i]->transform().rotation(), 0, 1e-3);
+        EXPECT_LT(targets[i]->get<host::Body>()->velocity().length(), 0.01f);
+    }
+}
+
+TEST_F(TestingRoom, TheDataCheckFindsNothingWrongWithTheRoom) {
+    for (const std::string& problem : host::checkAllData(t.app()))
+        for (const char* mine : {"maps/testing.tmj", "maps/dojo.tsj", "RoomPreview", "practice_target"})
+            EXPECT_EQ(problem.find(mine), std::string::npos) << problem;
+}
