@@ -261,6 +261,9 @@ TEST_F(TestingRoom, AStandingPlayerStopsAtTheTunnelAndASlidingOnePassesThrough) 
     }
 }
 
+// A target's object is the middle of its 0.875-tall body (the game aims at positions).
+constexpr float kTargetCentre = 0.4375f;
+
 TEST_F(TestingRoom, ThreePracticeTargetsStandStillOnTheOpenFloor) {
     t.stepSeconds(2);
     std::vector<host::Object*> targets = t.app().findAllWithTag("Enemy");
@@ -271,7 +274,7 @@ TEST_F(TestingRoom, ThreePracticeTargetsStandStillOnTheOpenFloor) {
         SCOPED_TRACE(target->name());
         EXPECT_EQ(target->layer(), layer("Enemy"));
         EXPECT_TRUE(kOpenFloor.contains(at.x)) << at.x;
-        EXPECT_NEAR(at.y, 0, 0.03f);
+        EXPECT_NEAR(at.y, kTargetCentre, 0.03f);  // standing on the floor
         EXPECT_NEAR(target->transform().rotation(), 0, 1e-3);
         auto* body = target->get<host::Body>();
         ASSERT_TRUE(body);
@@ -309,7 +312,7 @@ TEST_F(TestingRoom, AHitTargetSlidesBackALittleAndStandsAgain) {
         EXPECT_GE(moved, c.least);
         EXPECT_LE(moved, c.most);
         EXPECT_EQ(after.x > before[i].x, c.impulse.x > 0);
-        EXPECT_NEAR(after.y, 0, 0.03f);
+        EXPECT_NEAR(after.y, kTargetCentre, 0.03f);
         EXPECT_NEAR(targets[i]->transform().rotation(), 0, 1e-3);
         EXPECT_LT(targets[i]->get<host::Body>()->velocity().length(), 0.01f);
     }
