@@ -319,13 +319,13 @@ bool App::loadScene(std::string_view name) {
 bool App::loadSceneNow(std::string_view name) {
     if (inFrame_) return loadScene(name);
     std::vector<std::string> errors;
-    const SceneSpec* spec = data_->scene(name, errors);
-    if (!spec) {
+    const SceneSpec* desc = data_->scene(name, errors);
+    if (!desc) {
         for (const auto& e : errors) log_.error(e);
         log_.error("scene '" + std::string(name) + "' not entered");
         return false;
     }
-    return enterScene(std::string(name), *spec);
+    return enterScene(std::string(name), *desc);
 }
 
 bool App::loadSceneFromText(std::string_view json, std::string_view label) {
@@ -333,12 +333,12 @@ bool App::loadSceneFromText(std::string_view json, std::string_view label) {
     return loadSceneNow(label);
 }
 
-bool App::enterScene(const std::string& name, const SceneSpec& spec) {
+bool App::enterScene(const std::string& name, const SceneSpec& desc) {
     SceneBuilder b(*this);
-    for (const auto& o : spec.objects) b.makeSceneObject(o, spec.file);
-    for (const auto& ext : sceneExtensions_) ext(b, spec);
-    if (!spec.map.empty() && sceneExtensions_.empty())
-        b.addError(spec.file + ": 'map': this build cannot load maps");
+    for (const auto& o : desc.objects) b.makeSceneObject(o, desc.file);
+    for (const auto& ext : sceneExtensions_) ext(b, desc);
+    if (!desc.map.empty() && sceneExtensions_.empty())
+        b.addError(desc.file + ": 'map': this build cannot load maps");
     if (!b.bind()) {
         for (const auto& e : b.errors()) log_.error(e);
         log_.error("scene '" + name + "' not entered");

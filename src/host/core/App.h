@@ -201,7 +201,7 @@ private:
     void destroyPending();
     void destroyNow(std::vector<Object*> doomed);
     void collectSubtree(Object& o, std::vector<Object*>& out);
-    bool enterScene(const std::string& name, const SceneSpec& spec);
+    bool enterScene(const std::string& name, const SceneSpec& desc);
     void indexObject(Object& o);
     void unindexObject(Object& o);
     void resumeRoutine(RoutineEntry& r);

@@ -53,15 +53,15 @@ const SceneSpec* DataCatalog::scene(std::string_view name, std::vector<std::stri
         if (!validName(name)) {
             e.errors.push_back("scene name '" + std::string(name) + "' is not a valid file name");
         } else if (readJson(file, memoryScenes_, name, v, e.errors)) {
-            auto spec = std::make_unique<SceneSpec>();
-            spec->name = std::string(name);
-            spec->file = file;
-            if (parseScene(v, *spec, e.errors)) e.spec = std::move(spec);
+            auto desc = std::make_unique<SceneSpec>();
+            desc->name = std::string(name);
+            desc->file = file;
+            if (parseScene(v, *desc, e.errors)) e.desc = std::move(desc);
         }
         it = scenes_.emplace(std::string(name), std::move(e)).first;
     }
     errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
-    return it->second.spec.get();
+    return it->second.desc.get();
 }
 
 const TemplateSpec* DataCatalog::templ(std::string_view name, std::vector<std::string>& errors) {
@@ -73,15 +73,15 @@ const TemplateSpec* DataCatalog::templ(std::string_view name, std::vector<std::s
         if (!validName(name)) {
             e.errors.push_back("template name '" + std::string(name) + "' is not a valid file name");
         } else if (readJson(file, memoryTemplates_, name, v, e.errors)) {
-            auto spec = std::make_unique<TemplateSpec>();
-            spec->name = std::string(name);
-            spec->file = file;
-            if (parseTemplate(v, *spec, e.errors)) e.spec = std::move(spec);
+            auto desc = std::make_unique<TemplateSpec>();
+            desc->name = std::string(name);
+            desc->file = file;
+            if (parseTemplate(v, *desc, e.errors)) e.desc = std::move(desc);
         }
         it = templates_.emplace(std::string(name), std::move(e)).first;
     }
     errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
-    return it->second.spec.get();
+    return it->second.desc.get();
 }
 
 bool DataCatalog::sceneExists(std::string_view name) const {

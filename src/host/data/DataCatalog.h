@@ -46,9 +46,9 @@ public:
     static std::string templateFile(std::string_view name) { return "templates/" + std::string(name) + ".json"; }
 
 private:
-    template <class Spec>
+    template <class Parsed>
     struct Entry {
-        std::unique_ptr<Spec> spec;  // null when broken
+        std::unique_ptr<Parsed> desc;  // null when broken
         std::vector<std::string> errors;
     };
     bool readJson(const std::string& file, const std::map<std::string, std::string, std::less<>>& memory,

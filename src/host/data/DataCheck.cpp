@@ -25,13 +25,13 @@ std::vector<std::string> checkAllData(App& app) {
     for (const auto& name : scenes) {
         if (!cat.sceneExists(name)) continue;
         std::vector<std::string> errs;
-        const SceneSpec* spec = cat.scene(name, errs);
-        if (spec) {
+        const SceneSpec* desc = cat.scene(name, errs);
+        if (desc) {
             SceneBuilder b(app);
-            for (const auto& o : spec->objects) b.makeSceneObject(o, spec->file);
-            for (const auto& ext : app.sceneExtensions()) ext(b, *spec);
-            if (!spec->map.empty() && app.sceneExtensions().empty())
-                b.addError(spec->file + ": 'map': this build cannot load maps");
+            for (const auto& o : desc->objects) b.makeSceneObject(o, desc->file);
+            for (const auto& ext : app.sceneExtensions()) ext(b, *desc);
+            if (!desc->map.empty() && app.sceneExtensions().empty())
+                b.addError(desc->file + ": 'map': this build cannot load maps");
             b.bind();
             errs.insert(errs.end(), b.errors().begin(), b.errors().end());
             b.discard();

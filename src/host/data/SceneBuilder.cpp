@@ -81,8 +81,8 @@ SceneBuilder::~SceneBuilder() {
     if (!finished_ && !discarded_) discard();
 }
 
-Object* SceneBuilder::makeSceneObject(const ObjectSpec& spec, const std::string& file) {
-    Object* o = make(spec, file, nullptr, nullptr, 0);
+Object* SceneBuilder::makeSceneObject(const ObjectSpec& desc, const std::string& file) {
+    Object* o = make(desc, file, nullptr, nullptr, 0);
     if (o) roots_.push_back(o);
     return o;
 }
@@ -98,15 +98,15 @@ void SceneBuilder::attachMade(Object& o, std::unique_ptr<Component> c, const Cla
     components_.push_back(&o.attach(std::move(c), info));
 }
 
-Object* SceneBuilder::make(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot,
+Object* SceneBuilder::make(const ObjectSpec& desc, const std::string& file, Object* parent, Object* scopeRoot,
                            int depth) {
-    if (!spec.templateName.empty()) return instance(spec, file, parent, scopeRoot, depth);
-    Object& o = app_.createObject(spec.name.value_or("Object"), parent);
+    if (!desc.templateName.empty()) return instance(desc, file, parent, scopeRoot, depth);
+    Object& o = app_.createObject(desc.name.value_or("Object"), parent);
     made_.push_back(&o);
     // The root of a template is the scope of the template's own references.
     Object* scope = scopeRoot ? scopeRoot : (depth > 0 ? &o : nullptr);
-    applyProps(o, spec, file);
-    for (const auto& cs : spec.components) {
+    applyProps(o, desc, file);
+    for (const auto& cs : desc.components) {
         const ClassInfo* info = app_.classes().find(cs.type);
         if (!info) {
             errors_.push_back(file + ": object '" + o.path() + "': unknown class '" + cs.type + "'");
@@ -120,22 +120,22 @@ Object* SceneBuilder::make(const ObjectSpec& spec, const std::string& file, Obje
         components_.push_back(&c);
         if (!cs.values.empty()) pending_.push_back({&c, cs.values, file, scope});
     }
-    for (const auto& child : spec.children) make(child, file, &o, scope, depth);
+    for (const auto& child : desc.children) make(child, file, &o, scope, depth);
     return &o;
 }
 
-Object* SceneBuilder::instance(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot,
+Object* SceneBuilder::instance(const ObjectSpec& desc, const std::string& file, Object* parent, Object* scopeRoot,
                                int depth) {
     if (depth >= kMaxTemplateDepth) {
-        errors_.push_back(file + ": " + spec.where + ": templates nest too deeply (does '" + spec.templateName +
+        errors_.push_back(file + ": " + desc.where + ": templates nest too deeply (does '" + desc.templateName +
                           "' contain itself?)");
         return nullptr;
     }
     std::vector<std::string> errs;
-    const TemplateSpec* t = app_.data().templ(spec.templateName, errs);
+    const TemplateSpec* t = app_.data().templ(desc.templateName, errs);
     if (!t) {
-        std::string at = parent ? "object '" + parent->path() + "'" : spec.where;
-        errors_.push_back(file + ": " + at + ": template '" + spec.templateName + "' cannot be used");
+        std::string at = parent ? "object '" + parent->path() + "'" : desc.where;
+        errors_.push_back(file + ": " + at + ": template '" + desc.templateName + "' cannot be used");
         for (auto& e : errs) errors_.push_back(std::move(e));
         return nullptr;
     }
@@ -144,16 +144,16 @@ Object* SceneBuilder::instance(const ObjectSpec& spec, const std::string& file, 
     if (!o) return nullptr;
     // A root without a name takes the template's; one made of another template keeps that one's.
     if (!t->root.name && t->root.templateName.empty()) o->setName(t->name);
-    applyProps(*o, spec, file);
+    applyProps(*o, desc, file);
     // Values set on an instance resolve where the instance stands; for a template that is a
     // variant of another, that is the variant itself.
     Object* overrideScope = scopeRoot ? scopeRoot : (depth > 0 ? o : nullptr);
-    for (const auto& ov : spec.overrides) {
+    for (const auto& ov : desc.overrides) {
         Object* target = o;
         if (!ov.childPath.empty()) target = walkDown(o, splitPath(ov.childPath), 0);
         if (!target) {
             errors_.push_back(file + ": object '" + o->path() + "': 'set': no object '" + ov.childPath +
-                              "' in template '" + spec.templateName + "'");
+                              "' in template '" + desc.templateName + "'");
             continue;
         }
         Component* c = target->getByTypeName(ov.type);
@@ -168,11 +168,11 @@ Object* SceneBuilder::instance(const ObjectSpec& spec, const std::string& file, 
 
 Object* SceneBuilder::makeTemplate(std::string_view name, Vec3 position, const std::string& file,
                                    const std::string& where, Object* parent, const std::vector<DataValue::Member>* values) {
-    ObjectSpec spec;
-    spec.where = where;
-    spec.templateName = std::string(name);
-    spec.position = position;
-    Object* o = instance(spec, file, parent, nullptr, 0);
+    ObjectSpec desc;
+    desc.where = where;
+    desc.templateName = std::string(name);
+    desc.position = position;
+    Object* o = instance(desc, file, parent, nullptr, 0);
     if (!o) return nullptr;
     if (!parent) roots_.push_back(o);
     if (!values) return o;
@@ -200,30 +200,30 @@ Object* SceneBuilder::makeTemplate(std::string_view name, Vec3 position, const s
     return o;
 }
 
-void SceneBuilder::applyProps(Object& o, const ObjectSpec& spec, const std::string& file) {
-    if (spec.name) o.setName(*spec.name);
-    if (spec.tag) o.setTag(*spec.tag);
-    if (!spec.layer.isNull()) {
+void SceneBuilder::applyProps(Object& o, const ObjectSpec& desc, const std::string& file) {
+    if (desc.name) o.setName(*desc.name);
+    if (desc.tag) o.setTag(*desc.tag);
+    if (!desc.layer.isNull()) {
         int layer = -1;
-        if (spec.layer.isString()) {
-            layer = app_.layers().indexOf(spec.layer.asString());
+        if (desc.layer.isString()) {
+            layer = app_.layers().indexOf(desc.layer.asString());
             if (layer < 0)
-                errors_.push_back(file + ": object '" + o.path() + "': unknown layer '" + spec.layer.asString() + "'");
+                errors_.push_back(file + ": object '" + o.path() + "': unknown layer '" + desc.layer.asString() + "'");
         } else {
-            double n = spec.layer.asNumber();
+            double n = desc.layer.asNumber();
             if (n >= 0 && n < Layers::kCount)
                 layer = static_cast<int>(n);
             else
-                errors_.push_back(file + ": object '" + o.path() + "': layer " + spec.layer.describe() +
+                errors_.push_back(file + ": object '" + o.path() + "': layer " + desc.layer.describe() +
                                   " is not 0..31");
         }
         if (layer >= 0) o.setLayer(layer);
     }
-    if (spec.position) o.transform().setLocalPosition(*spec.position);
-    if (spec.rotation) o.transform().setLocalRotation(*spec.rotation);
-    if (spec.scale) o.transform().setLocalScale(*spec.scale);
-    if (spec.active) o.setActive(*spec.active);
-    if (spec.keep) o.keepOnSceneLoad();
+    if (desc.position) o.transform().setLocalPosition(*desc.position);
+    if (desc.rotation) o.transform().setLocalRotation(*desc.rotation);
+    if (desc.scale) o.transform().setLocalScale(*desc.scale);
+    if (desc.active) o.setActive(*desc.active);
+    if (desc.keep) o.keepOnSceneLoad();
 }
 
 bool SceneBuilder::bind() {

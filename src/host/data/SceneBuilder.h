@@ -26,7 +26,7 @@ public:
     SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     // A top-level object of a scene; its paths resolve from the scene's top-level objects.
-    Object* makeSceneObject(const ObjectSpec& spec, const std::string& file);
+    Object* makeSceneObject(const ObjectSpec& desc, const std::string& file);
     // A template's objects at `position` with no rotation; its own references resolve
     // inside the template. `values` are extra per-object values ("Class.Field" or "Field"
     // keys), as a Tiled object's custom properties give them; their errors name `file`
@@ -65,9 +65,9 @@ private:
         std::string file;
         Object* scopeRoot;  // null: scene scope
     };
-    Object* make(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot, int depth);
-    Object* instance(const ObjectSpec& spec, const std::string& file, Object* parent, Object* scopeRoot, int depth);
-    void applyProps(Object& o, const ObjectSpec& spec, const std::string& file);
+    Object* make(const ObjectSpec& desc, const std::string& file, Object* parent, Object* scopeRoot, int depth);
+    Object* instance(const ObjectSpec& desc, const std::string& file, Object* parent, Object* scopeRoot, int depth);
+    void applyProps(Object& o, const ObjectSpec& desc, const std::string& file);
     void attachMade(Object& o, std::unique_ptr<Component> c, const ClassInfo* info);
     friend class BuildContext;
 

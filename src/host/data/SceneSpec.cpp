@@ -125,11 +125,11 @@ struct Parser {
                 ok = false;
                 continue;
             }
-            ComponentSpec spec;
-            spec.type = type->asString();
+            ComponentSpec desc;
+            desc.type = type->asString();
             for (const auto& m : c.members())
-                if (m.first != "type") spec.values.push_back(m);
-            out.components.push_back(std::move(spec));
+                if (m.first != "type") desc.values.push_back(m);
+            out.components.push_back(std::move(desc));
         }
         return ok;
     }
