@@ -27,7 +27,10 @@ std::optional<std::string> pathBeside(std::string_view file, std::string_view re
     };
     if (!split(folder) || !split(relative) || parts.empty()) return std::nullopt;
     std::string out;
-    for (auto p : parts) out += (out.empty() ? "" : "/") + std::string(p);
+    for (auto p : parts) {
+        if (!out.empty()) out += '/';
+        out += p;
+    }
     return out;
 }
 
