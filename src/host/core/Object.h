@@ -161,4 +161,10 @@ struct HandlerRef {
     bool call() const;
 };
 
+// Reads a handler given in data, {"object": path, "call": "Class.Handler"}, into `out`;
+// `accepts` says whether a class's table has a handler of that name (of the kind the
+// field wants). Returns an error text, empty on success.
+std::string readHandlerTarget(const DataValue& v, BindContext& ctx,
+                              bool (*accepts)(const FieldTable& table, const std::string& handler), HandlerRef& out);
+
 }  // namespace host

@@ -127,6 +127,12 @@ std::string FieldReader<TemplateRef>::read(const DataValue& v, TemplateRef& out,
 }
 
 std::string FieldReader<HandlerRef>::read(const DataValue& v, HandlerRef& out, BindContext& ctx) {
+    return readHandlerTarget(v, ctx, [](const FieldTable& t, const std::string& h) { return t.handler(h) != nullptr; },
+                             out);
+}
+
+std::string readHandlerTarget(const DataValue& v, BindContext& ctx,
+                              bool (*accepts)(const FieldTable& table, const std::string& handler), HandlerRef& out) {
     const DataValue* obj = v.find("object");
     const DataValue* call = v.find("call");
     if (!v.isObject() || !obj || !call || !obj->isString() || !call->isString())
@@ -141,7 +147,7 @@ std::string FieldReader<HandlerRef>::read(const DataValue& v, HandlerRef& out, B
     std::string cls = c.substr(0, dot), handler = c.substr(dot + 1);
     Component* comp = o->getByTypeName(cls);
     if (!comp) return "object '" + o->path() + "' has no " + cls;
-    if (!comp->classInfo() || !comp->classInfo()->table.handler(handler))
+    if (!comp->classInfo() || !accepts(comp->classInfo()->table, handler))
         return cls + " has no handler '" + handler + "'";
     out.object.reset(o);
     out.className = std::move(cls);

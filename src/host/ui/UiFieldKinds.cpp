@@ -45,26 +45,14 @@ std::string FieldReader<ClickOn>::read(const DataValue& v, ClickOn& out, BindCon
 }
 
 std::string FieldReader<ValueHandlerRef>::read(const DataValue& v, ValueHandlerRef& out, BindContext& ctx) {
-    const DataValue* obj = v.find("object");
-    const DataValue* call = v.find("call");
-    if (!v.isObject() || !obj || !call || !obj->isString() || !call->isString())
-        return std::string("expected ") + kind + ", got " + v.describe();
-    const std::string& c = call->asString();
-    auto dot = c.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == c.size())
-        return "'call' must be \"Class.Handler\", got \"" + c + "\"";
-    std::string err;
-    Object* o = ctx.resolveObject(obj->asString(), err);
-    if (!o) return err;
-    std::string cls = c.substr(0, dot), handler = c.substr(dot + 1);
-    Component* comp = o->getByTypeName(cls);
-    if (!comp) return "object '" + o->path() + "' has no " + cls;
-    const ClassInfo* info = comp->classInfo();
-    if (!info || (!info->table.valueHandler(handler) && !info->table.handler(handler)))
-        return cls + " has no handler '" + handler + "'";
-    out.object.reset(o);
-    out.className = std::move(cls);
-    out.handler = std::move(handler);
+    // A value-changed handler may take the value or nothing.
+    HandlerRef target;
+    std::string err = readHandlerTarget(
+        v, ctx, [](const FieldTable& t, const std::string& h) { return t.valueHandler(h) || t.handler(h); }, target);
+    if (!err.empty()) return err;
+    out.object = target.object;
+    out.className = std::move(target.className);
+    out.handler = std::move(target.handler);
     return {};
 }
 
