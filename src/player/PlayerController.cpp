@@ -82,7 +82,7 @@ void PlayerController::latchPresses() {
     if (input().pressed("a")) leftLatched_ = true;
 }
 
-bool PlayerController::takePress(const char*, bool& latched) {
+bool PlayerController::takePress(bool& latched) {
     bool was = latched;
     latched = false;
     return was;
@@ -101,12 +101,12 @@ void PlayerController::fixedUpdate() {
 
     host::Vec2 up = transform().up();
     host::Vec2 right = transform().right();
-    if (takePress("w", jumpLatched_) && CanJump > 0) {
+    if (takePress(jumpLatched_) && CanJump > 0) {
         if (body) body->impulse(up * static_cast<float>(JumpForce * 5));
         CanJump -= 1;
     }
-    bool rightPress = takePress("d", rightLatched_);
-    bool leftPress = takePress("a", leftLatched_);
+    bool rightPress = takePress(rightLatched_);
+    bool leftPress = takePress(leftLatched_);
     if (input().held("d")) {
         host::Vec3 s = transform().localScale();
         transform().setLocalScale({4, s.y, 0});

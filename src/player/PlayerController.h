@@ -65,7 +65,7 @@ private:
     float stickHorizontal() const;
     // A key press counts once, in the first physics step after it, whether the frame it
     // happened in had no physics step or several.
-    bool takePress(const char* key, bool& latched);
+    static bool takePress(bool& latched);
     void latchPresses();
     static void play(const host::Ref<host::SoundSource>& s);
 

@@ -220,7 +220,6 @@ std::vector<Object*> App::roots() const {
 
 void App::onComponentAdded(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        b->inCreatedList_ = true;
         awaitingCreated_.push_back(b);
     }
 }
@@ -243,14 +242,7 @@ void App::destroyNow(std::vector<Object*> doomed) {
     for (Object* o : all) o->destroyComponents();
     for (Object* o : all) o->life_->alive = false;
 
-    auto deadBehaviour = [](Behaviour* b) { return !b->alive(); };
-    eraseIf(awaitingCreated_, deadBehaviour);
-    eraseIf(awaitingStart_, deadBehaviour);
-    eraseIf(updateList_, deadBehaviour);
-    eraseIf(fixedList_, deadBehaviour);
-    eraseIf(lateList_, deadBehaviour);
-    eraseIf(repeaters_, [](const std::unique_ptr<Repeater>& r) { return !r->life->alive; });
-    eraseIf(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->life->alive; });
+    forgetTheDead();
     eraseIf(pendingComponentRemoval_, [](Component* c) { return !c->alive(); });
     eraseIf(pendingRemoval_, [](Object* o) { return !o->alive(); });
 
@@ -277,6 +269,19 @@ void App::destroyNow(std::vector<Object*> doomed) {
     eraseIf(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive(); });
 }
 
+// Drops every list entry of a behaviour (and its timers and routines) that is gone; runs
+// before the behaviours themselves are deleted.
+void App::forgetTheDead() {
+    auto deadBehaviour = [](Behaviour* b) { return !b->alive(); };
+    eraseIf(awaitingCreated_, deadBehaviour);
+    eraseIf(awaitingStart_, deadBehaviour);
+    eraseIf(updateList_, deadBehaviour);
+    eraseIf(fixedList_, deadBehaviour);
+    eraseIf(lateList_, deadBehaviour);
+    eraseIf(repeaters_, [](const std::unique_ptr<Repeater>& r) { return !r->life->alive; });
+    eraseIf(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->life->alive; });
+}
+
 void App::destroyPending() {
     if (!pendingRemoval_.empty()) {
         std::vector<Object*> doomed = std::move(pendingRemoval_);
@@ -290,14 +295,7 @@ void App::destroyPending() {
             if (c->added_) c->onRemoved();
             c->life_->alive = false;
         }
-        auto deadBehaviour = [](Behaviour* b) { return !b->alive(); };
-        eraseIf(awaitingCreated_, deadBehaviour);
-        eraseIf(awaitingStart_, deadBehaviour);
-        eraseIf(updateList_, deadBehaviour);
-        eraseIf(fixedList_, deadBehaviour);
-        eraseIf(lateList_, deadBehaviour);
-        eraseIf(repeaters_, [](const std::unique_ptr<Repeater>& r) { return !r->life->alive; });
-        eraseIf(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->life->alive; });
+        forgetTheDead();
         for (Component* c : doomed) {
             auto& list = c->object_->components_;
             eraseIf(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -427,7 +425,6 @@ void App::runCreatedHooks() {
                 waiting.push_back(b);
                 continue;
             }
-            b->inCreatedList_ = false;
             b->created_ = true;
             if (b->hasHook(Behaviour::kCreated)) b->created();
             if (b->running() && b->hasHook(Behaviour::kEnabled)) b->enabled();

@@ -199,6 +199,7 @@ private:
     void runTimersAndRoutines();
     void endOfFrame();
     void destroyPending();
+    void forgetTheDead();
     void destroyNow(std::vector<Object*> doomed);
     void collectSubtree(Object& o, std::vector<Object*>& out);
     bool enterScene(const std::string& name, const SceneSpec& desc);
@@ -230,7 +231,6 @@ private:
     std::vector<Behaviour*> updateList_;
     std::vector<Behaviour*> fixedList_;
     std::vector<Behaviour*> lateList_;
-    bool hookListsDirty_ = false;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<Repeater>> repeaters_;

@@ -100,7 +100,6 @@ private:
     std::uint32_t hooks_ = ~0u;
     bool created_ = false;
     bool started_ = false;
-    bool inCreatedList_ = false;
 };
 
 }  // namespace host

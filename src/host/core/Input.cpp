@@ -70,6 +70,12 @@ bool Input::pressed(std::string_view key) const {
     return k && k->pressed;
 }
 
+bool Input::anyPressed() const {
+    for (const auto& [name, k] : keys_)
+        if (k.pressed) return true;
+    return false;
+}
+
 bool Input::released(std::string_view key) const {
     auto* k = find(key);
     return k && k->released;

@@ -26,6 +26,8 @@ public:
     bool held(std::string_view key) const;
     bool pressed(std::string_view key) const;
     bool released(std::string_view key) const;
+    // Whether any key went down this frame.
+    bool anyPressed() const;
 
     // Pointer position in screen pixels, origin top left (as the platform reports it).
     Vec2 pointer() const { return pointer_; }

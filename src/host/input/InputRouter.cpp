@@ -267,8 +267,9 @@ void InputRouter::keys() {
         // A with nothing mapped to it in a menu puts the focus on the first button.
         if (pressMapped(b) == 0 && b == "a" && u) u->moveFocus(0, 0);
     }
-    // Keys mapped to on-screen buttons press them, as a finger would.
-    if (!(u && u->textFocus())) {
+    // Keys mapped to on-screen buttons press them, as a finger would. The buttons are only
+    // looked for in frames where a key went down.
+    if (!(u && u->textFocus()) && in.anyPressed()) {
         std::vector<Ref<Button>> keyed;
         app_.forEachObject([&](Object& o) {
             for (Button* b : o.getAll<Button>())
