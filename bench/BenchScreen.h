@@ -10,7 +10,7 @@
 
 #include "host/core/App.h"
 #include "host/draw/DrawSetup.h"
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 
 namespace bench {
 

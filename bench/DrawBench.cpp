@@ -15,11 +15,12 @@
 #include "BenchScreen.h"
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
+#include "host/data/SceneData.h"
 #include "host/draw/Camera.h"
 #include "host/draw/DrawSetup.h"
 #include "host/draw/RenderTarget.h"
 #include "host/draw/SpriteRenderer.h"
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ bool makeScene(Scene& s, bool gl, int sprites, bool pixelate, bool turned, std::
     o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
     o.seed = 7;
     s.app = std::make_unique<host::App>(o);
+    host::installData(*s.app);
     if (!bench::openBenchScreen(*s.app, gl, kWidth, kHeight, s.window, s.draw, error)) return false;
     auto& cam = s.app->createObject("Camera");
     cam.add<host::Camera>().setOrthographicSize(2.8125f);

@@ -5,7 +5,7 @@
 
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
-#include "host/data/DataCatalog.h"
+#include "host/data/SceneData.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ host::AppOptions bareOptions() {
 // cost divided by the object count is the cost of one hook call.
 void BM_FrameWithTrivialBehaviours(benchmark::State& state) {
     host::App app(bareOptions());
+    host::installData(app);
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) app.createObject("o").add<Tick>();
     app.runFrame(1.0f / 60);
@@ -39,6 +40,7 @@ BENCHMARK(BM_FrameWithTrivialBehaviours)->Arg(10000)->Unit(benchmark::kMicroseco
 // Finding the first and all objects with a tag among 1,000 tagged objects (and 1,000 others).
 void BM_FindWithTag(benchmark::State& state) {
     host::App app(bareOptions());
+    host::installData(app);
     for (int i = 0; i < 1000; ++i) app.createObject("e").setTag("Enemy");
     for (int i = 0; i < 1000; ++i) app.createObject("x").setTag("Other");
     for (auto _ : state) benchmark::DoNotOptimize(app.findWithTag("Enemy"));
@@ -47,6 +49,7 @@ BENCHMARK(BM_FindWithTag);
 
 void BM_FindAllWithTag(benchmark::State& state) {
     host::App app(bareOptions());
+    host::installData(app);
     for (int i = 0; i < 1000; ++i) app.createObject("e").setTag("Enemy");
     for (int i = 0; i < 1000; ++i) app.createObject("x").setTag("Other");
     for (auto _ : state) benchmark::DoNotOptimize(app.findAllWithTag("Enemy"));
@@ -63,7 +66,8 @@ void BM_LoadScene500(benchmark::State& state) {
     }
     json += "]}";
     host::App app(bareOptions());
-    app.data().putScene("Big", json);
+    host::installData(app);
+    host::dataCatalog(app).putScene("Big", json);
     for (auto _ : state) {
         if (!app.loadSceneNow("Big")) state.SkipWithError("load failed");
     }

@@ -12,12 +12,13 @@
 
 #include "BenchScreen.h"
 #include "host/core/App.h"
+#include "host/data/SceneData.h"
 #include "host/draw/Camera.h"
 #include "host/draw/DrawSetup.h"
 #include "host/maps/Maps.h"
 #include "host/physics/Physics.h"
 #include "host/platform/HostSetup.h"
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ bool makeLevel(Level& l, bool gl, std::string& error) {
     o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
     o.registerClasses = host::registerHostClasses;
     l.app = std::make_unique<host::App>(o);
+    host::installData(*l.app);
     host::installPhysics(*l.app);
     if (!bench::openBenchScreen(*l.app, gl, kWidth, kHeight, l.window, l.draw, error)) return false;
     host::installMaps(*l.app).putFile("maps/bench.tmj", benchMap());
@@ -116,6 +118,7 @@ void BM_Map200x60Load(benchmark::State& state) {
     host::AppOptions o;
     o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
     host::App app(o);
+    host::installData(app);
     host::installPhysics(app);
     host::Maps& maps = host::installMaps(app);
     const std::string text = benchMap();

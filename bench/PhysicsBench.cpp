@@ -16,6 +16,7 @@
 
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
+#include "host/data/SceneData.h"
 #include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/physics/CircleShape.h"
@@ -101,6 +102,7 @@ struct HostLevel {
         o.assetRoots = {POCKET_TEST_ASSETS};
         o.physicsStep = kStep;
         app = std::make_unique<host::App>(o);
+        host::installData(*app);
         app->setPhysicsStep(kStep);
         host::Physics& physics = host::installPhysics(*app);
         physics.setGravity({0, -9.81f});

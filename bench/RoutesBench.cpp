@@ -14,6 +14,7 @@
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
 #include "host/core/ObstacleSource.h"
+#include "host/data/SceneData.h"
 #include "host/routes/GridAStar.h"
 #include "host/routes/RoutePlanner.h"
 #include "host/routes/RouteSeeker.h"
@@ -243,6 +244,7 @@ void ThousandSeekersFrameCost(benchmark::State& state) {
     host::AppOptions options;
     options.assetRoots.clear();
     host::App app(options);
+    host::installData(app);
     auto& obstacles = app.addService<LevelObstacles>();
     app.exposeService<host::ObstacleSource>(obstacles);
     host::Routes::Options ro;

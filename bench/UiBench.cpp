@@ -10,6 +10,7 @@
 
 #include "game/GameClasses.h"
 #include "host/core/App.h"
+#include "host/data/SceneData.h"
 #include "host/draw/DrawSetup.h"
 #include "host/input/SdlInputEvents.h"
 #include "host/physics/Physics.h"
@@ -30,6 +31,7 @@ std::unique_ptr<host::App> demoApp() {
         game::registerGameClasses(r);
     };
     auto app = std::make_unique<host::App>(o);
+    host::installData(*app);
     host::installPhysics(*app);
     host::DrawOptions d;
     d.width = 1280;

@@ -1,33 +1,12 @@
 #include "game/GameClasses.h"
 
-#include "demo/Dropper.h"
-#include "demo/FrameProbe.h"
-#include "demo/Hopper.h"
-#include "demo/RayProbe.h"
-#include "demo/RouteChaser.h"
-#include "demo/SensorLamp.h"
-#include "demo/SoundBoard.h"
-#include "demo/Spinner.h"
-#include "demo/UiDemo.h"
-#include "enemies/DestroyInTimer.h"
-#include "flow/LevelButton.h"
-#include "host/data/ClassRegistry.h"
-#include "player/FeetDetect.h"
-#include "player/HeadOver.h"
-#include "player/PlayerBulletCont.h"
-#include "player/PlayerController.h"
-#include "presentation/CameraFollow.h"
-#include "presentation/CameraShake.h"
-#include "presentation/Cursor.h"
-#include "presentation/PixelCamera.h"
-#include "presentation/PlayerDirect.h"
-#include "presentation/PlayerLook.h"
-#include "presentation/SnapToPixel.h"
-#include "state/staticinfo.h"
-#include "weapons/WeaponController.h"
+#include "game/GameHeaders.h"
+#include "host/core/ClassRegistry.h"
 
 namespace game {
 
+// One line a class: its name in the data files and the class. The registry learns its
+// fields, hooks and class-wide reset from the class itself.
 void registerGameClasses(host::ClassRegistry& r) {
     r.add<demo::FrameProbe>("FrameProbe");
     r.add<demo::Spinner>("Spinner");
@@ -56,16 +35,6 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::Cursor>("Cursor");
     r.add<presentation::PlayerDirect>("PlayerDirect");
     r.add<presentation::PlayerLook>("PlayerLook");
-}
-
-void resetGameStatics() {
-    demo::FrameProbe::resetStatics();
-    state::staticinfo::resetStatics();
-    weapons::WeaponController::resetStatics();
-    player::PlayerController::resetStatics();
-    player::FeetDetect::resetStatics();
-    player::HeadOver::resetStatics();
-    presentation::CameraShake::resetStatics();
 }
 
 }  // namespace game

@@ -9,7 +9,5 @@ namespace game {
 // Every behaviour class the scenes may name, listed once. (Not self-registration: the
 // linker would drop unreferenced registrations from a static library.)
 void registerGameClasses(host::ClassRegistry& registry);
-// Puts every class-wide field back to its initial value, as on a fresh start of the app.
-void resetGameStatics();
 
 }  // namespace game

@@ -14,6 +14,5 @@ int main(int argc, char** argv) {
     }
     host::GameSetup setup;
     setup.registerClasses = game::registerGameClasses;
-    setup.resetStatics = game::resetGameStatics;
     return host::runProgram(config, setup);
 }

@@ -6,7 +6,7 @@ void CameraShake::created() {
     if (!camTransform) camTransform = &object();
 }
 
-void CameraShake::enabled() {
+void CameraShake::becameEnabled() {
     if (host::Object* cam = camTransform.get()) originalPos = cam->transform().localPosition();
 }
 

@@ -22,7 +22,7 @@ public:
     }
 
     void created() override;
-    void enabled() override;
+    void becameEnabled() override;
     void update() override;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/LevelButton.h"
+#include "host/data/SceneData.h"
 #include "support/TestApp.h"
 
 TEST(LevelButton, EachButtonLoadsItsScene) {
@@ -13,7 +14,7 @@ TEST(LevelButton, EachButtonLoadsItsScene) {
         testing_support::TestApp::Options o;
         o.gameAssets = false;
         testing_support::TestApp t(o);
-        t.app().data().putScene(c.scene, R"({"objects": [{"name": "Arrived"}]})");
+        host::dataCatalog(t.app()).putScene(c.scene, R"({"objects": [{"name": "Arrived"}]})");
         ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Menu", "components": [{"type": "LevelButton"}]}]})"));
         t.step();
         (t.component<flow::LevelButton>("Menu")->*c.handler)();

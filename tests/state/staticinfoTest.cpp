@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/audio/Audio.h"
+#include "host/data/SceneData.h"
 #include "host/store/Store.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
@@ -147,7 +148,7 @@ TEST_F(GameState, ABoughtWeaponIsSavedInTheNextFrameAndQuitSaves) {
 
 TEST_F(GameState, TheHolderSurvivesSceneLoadsAndItsButtonGoesHome) {
     TestApp t(opts(dir));
-    t.app().data().putScene("Home", R"({"objects": [{"name": "Menu"}]})");
+    host::dataCatalog(t.app()).putScene("Home", R"({"objects": [{"name": "Menu"}]})");
     ASSERT_TRUE(t.loadSceneText(kStartScene));
     t.step();
     t.component<staticinfo>("Holder")->PRESSSSSS();

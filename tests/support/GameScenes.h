@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "host/data/SceneData.h"
 #include "support/TestApp.h"
 
 namespace testing_support {
@@ -38,11 +39,11 @@ inline TestApp::Options gameOptions(float frameTime = 0.02f) {
     o.frameTime = frameTime;
     o.services = true;
     o.setup = [](host::App& app) {
-        app.data().putTemplate("t_player", kTestPlayer);
-        app.data().putTemplate("t_shuriken", projectileTemplate("Shuriken_Shot"));
-        app.data().putTemplate("t_bullet", projectileTemplate("Bullet_Shot"));
-        app.data().putTemplate("t_banana", projectileTemplate("Banana_Shot"));
-        app.data().putTemplate("t_bolt", projectileTemplate("Bolt_Shot"));
+        host::dataCatalog(app).putTemplate("t_player", kTestPlayer);
+        host::dataCatalog(app).putTemplate("t_shuriken", projectileTemplate("Shuriken_Shot"));
+        host::dataCatalog(app).putTemplate("t_bullet", projectileTemplate("Bullet_Shot"));
+        host::dataCatalog(app).putTemplate("t_banana", projectileTemplate("Banana_Shot"));
+        host::dataCatalog(app).putTemplate("t_bolt", projectileTemplate("Bolt_Shot"));
     };
     return o;
 }

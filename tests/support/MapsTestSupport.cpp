@@ -1,5 +1,6 @@
 #include "support/MapsTestSupport.h"
 
+#include "host/data/SceneData.h"
 #include "host/draw/DrawSetup.h"
 #include "host/physics/Physics.h"
 #include "support/TestBehaviours.h"
@@ -39,7 +40,7 @@ TestApp::Options mapsOptions(const MapTestArt& art, int drawWidth, int drawHeigh
     o.extraAssetRoots = {art.root(), POCKET_TEST_FIXTURES};
     o.registerClasses = registerTestClasses;
     o.setup = [drawWidth, drawHeight](host::App& app) {
-        app.data().putTemplate("probe", R"({"name": "Probe", "components": [{"type": "AllKinds"}]})");
+        host::dataCatalog(app).putTemplate("probe", R"({"name": "Probe", "components": [{"type": "AllKinds"}]})");
         host::installPhysics(app);
         if (drawWidth > 0) {
             host::DrawOptions d;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "game/GameClasses.h"
-#include "host/data/DataCatalog.h"
+#include "host/data/SceneData.h"
 #include "host/platform/HostSetup.h"
 #include "host/platform/RunConfig.h"
 
@@ -31,7 +31,6 @@ TestApp::TestApp(Options options) : options_(std::move(options)) {
     o.dataDir = dataDir_;
     o.seed = options_.seed;
     o.physicsStep = options_.physicsStep;
-    o.resetStatics = game::resetGameStatics;
     auto extra = options_.registerClasses;
     o.registerClasses = [extra](host::ClassRegistry& r) {
         host::registerHostClasses(r);
@@ -39,6 +38,7 @@ TestApp::TestApp(Options options) : options_(std::move(options)) {
         if (extra) extra(r);
     };
     app_ = std::make_unique<host::App>(o);
+    host::installData(*app_);
     // The game's config may set another step; tests say exactly what they run with.
     app_->setPhysicsStep(options_.physicsStep);
     if (options_.services) {
@@ -59,7 +59,7 @@ bool TestApp::loadSceneText(std::string_view json, std::string_view name) {
     return app_->loadSceneFromText(json, name);
 }
 
-void TestApp::putTemplate(std::string name, std::string json) { app_->data().putTemplate(std::move(name), std::move(json)); }
+void TestApp::putTemplate(std::string name, std::string json) { host::dataCatalog(*app_).putTemplate(std::move(name), std::move(json)); }
 
 void TestApp::step(int frames) {
     for (int i = 0; i < frames; ++i) app_->runFrame(options_.frameTime);

@@ -7,7 +7,7 @@
 
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
-#include "host/data/DataCatalog.h"
+#include "host/data/SceneData.h"
 
 namespace testing_support {
 

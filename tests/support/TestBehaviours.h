@@ -18,8 +18,8 @@ public:
         f.handler("Poke", &Recorder::Poke);
     }
     void created() override { say("created"); }
-    void enabled() override { say("enabled"); }
-    void disabled() override { say("disabled"); }
+    void becameEnabled() override { say("enabled"); }
+    void becameDisabled() override { say("disabled"); }
     void start() override { say("start"); }
     void update() override { say("frame"); }
     void fixedUpdate() override {

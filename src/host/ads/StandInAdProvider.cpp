@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/core/GameTime.h"
-#include "host/data/Settings.h"
+#include "host/core/Settings.h"
 
 namespace host {
 

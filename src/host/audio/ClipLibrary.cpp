@@ -1,6 +1,6 @@
 #include "host/audio/ClipLibrary.h"
 
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
 
 namespace host {
 

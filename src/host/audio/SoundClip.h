@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/audio/SoundFileInfo.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "host/audio/SoundClip.h"
 #include "host/core/Component.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

@@ -8,26 +8,27 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/core/Assets.h"
+#include "host/core/ClassRegistry.h"
 #include "host/core/DebugLines.h"
+#include "host/core/FrameHooks.h"
 #include "host/core/GameTime.h"
 #include "host/core/Input.h"
 #include "host/core/Layers.h"
 #include "host/core/Log.h"
 #include "host/core/Object.h"
+#include "host/core/ObjectRegistry.h"
 #include "host/core/Random.h"
 #include "host/core/Routine.h"
+#include "host/core/Scheduler.h"
 #include "host/core/Service.h"
-#include "host/data/Assets.h"
-#include "host/data/ClassRegistry.h"
-#include "host/data/Settings.h"
+#include "host/core/Settings.h"
 
 namespace host {
 
 class Behaviour;
-class DataCatalog;
 class RenderTarget;
-struct SceneSpec;
-class SceneBuilder;
+class SceneSource;
 
 struct AppOptions {
     // Where scenes, templates, maps, art and sounds are read from, in order.
@@ -35,9 +36,8 @@ struct AppOptions {
     // The profile folder (store, logs, settings override); empty means none.
     std::string dataDir;
     std::uint64_t seed = 1;
-    // Resets the class-wide fields of every game class; called when the app starts.
-    std::function<void()> resetStatics;
-    // Adds the game's classes (and the host's) to the registry.
+    // Adds the game's classes (and the host's) to the registry. Their class-wide fields
+    // are put back to their first values as the app starts.
     std::function<void(ClassRegistry&)> registerClasses;
     // Physics step in seconds when no setting gives one.
     float physicsStep = 0.02f;
@@ -48,7 +48,8 @@ struct AppOptions {
 };
 
 // One running game: the objects of the current scene (and those kept across loads), the
-// frame loop in the order the game relies on, and the host services.
+// frame loop in the order the game relies on, and the host services. The scenes come
+// from a SceneSource that the data module installs (installData) as the app is made.
 //
 // A frame, in order: created hooks of objects made since the last frame; first-frame
 // hooks; queued taps and button presses; zero or more physics steps (each: physics-step
@@ -72,32 +73,35 @@ public:
     Settings& settings() { return settings_; }
     Assets& assets() { return assets_; }
     ClassRegistry& classes() { return classes_; }
-    DataCatalog& data() { return *data_; }
     DebugLines& debugLines() { return debugLines_; }
 
     // ---- objects
-    Object& createObject(std::string name = "Object", Object* parent = nullptr);
+    Object& createObject(std::string name = "Object", Object* parent = nullptr) {
+        return objects_.create(std::move(name), parent);
+    }
     // Makes the template's objects at `position` with no rotation, named as the template's
     // root. Null (and a logged error) when the template is missing or broken.
     Object* instantiate(const TemplateRef& ref, Vec3 position, Object* parent = nullptr);
     Object* instantiate(std::string_view templateName, Vec3 position, Object* parent = nullptr);
     // Takes effect at the end of the frame, for the object and everything below it.
-    void remove(Object& o);
+    void remove(Object& o) { objects_.requestRemoval(o); }
     // The first active object with the tag, in creation order.
-    Object* findWithTag(std::string_view tag) const;
-    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    Object* findWithTag(std::string_view tag) const { return objects_.findWithTag(tag); }
+    std::vector<Object*> findAllWithTag(std::string_view tag) const { return objects_.findAllWithTag(tag); }
     // The first active object with the name.
-    Object* find(std::string_view name) const;
+    Object* find(std::string_view name) const { return objects_.find(name); }
     // By names from a root down ("Canvas/Hud/Heart1"), active or not.
-    Object* findPath(std::string_view path) const;
-    std::vector<Object*> roots() const;
-    std::size_t objectCount() const { return objects_.size(); }
+    Object* findPath(std::string_view path) const { return objects_.findPath(path); }
+    std::vector<Object*> roots() const { return objects_.roots(); }
+    std::size_t objectCount() const { return objects_.count(); }
     template <class F>
     void forEachObject(F&& f) const {
-        for (const auto& o : objects_) f(*o);
+        for (const auto& o : objects_.all()) f(*o);
     }
 
     // ---- scenes
+    // Gives the app its scenes and templates (the data module's installData does this).
+    void setSceneSource(SceneSource* source) { scenes_ = source; }
     // Loads at the end of this frame. Returns false at once for an unknown scene name.
     bool loadScene(std::string_view name);
     // Loads now (start-up, tests). On a data error logs it, keeps the current scene and
@@ -112,20 +116,13 @@ public:
     std::string sceneNameAt(int index) const;
     const std::vector<std::string>& buildOrder() const;
 
-    // Extensions add objects to a scene being built (the map loader draws the level from
-    // the scene's Tiled map); they report problems through the builder's errors.
-    using SceneExtension = std::function<void(SceneBuilder&, const SceneSpec&)>;
-    void addSceneExtension(SceneExtension ext) { sceneExtensions_.push_back(std::move(ext)); }
-    const std::vector<SceneExtension>& sceneExtensions() const { return sceneExtensions_; }
-    // Problems with the installation's config files, found when the app started.
-    const std::vector<std::string>& configErrors() const { return configErrors_; }
-
     // ---- frames
     // One frame of `unscaledDelta` seconds of real time.
     void runFrame(float unscaledDelta);
     std::uint64_t frameCount() const { return time_.frame(); }
     // Overrides the physics step that the settings gave.
     void setPhysicsStep(float seconds) { time_.fixedStep_ = seconds > 0.0005f ? seconds : 0.02f; }
+    void setMaxPhysicsStepsPerFrame(int steps) { options_.maxPhysicsStepsPerFrame = steps < 1 ? 1 : steps; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // The app quits: app-quit hooks, then the services save. Runs once.
@@ -174,38 +171,31 @@ public:
     void startRoutine(Behaviour& owner, Routine routine, std::string name = {});
     // Starts the routine that owner's class lists under `name`; false if there is none.
     bool startRoutine(Behaviour& owner, std::string_view name);
-    void stopRoutines(Behaviour& owner, std::string_view name = {});
-    std::size_t routineCount() const { return routines_.size(); }
+    void stopRoutines(Behaviour& owner, std::string_view name = {}) { scheduler_.stop(owner, name); }
+    std::size_t routineCount() const { return scheduler_.routineCount(); }
     // Calls the handler `name` of owner's class after `delay` seconds of game time and then
     // every `period` seconds, for as long as the object lives. A delay of 0 calls it in the
     // current frame's timer step.
     bool repeat(Behaviour& owner, std::string_view name, float delay, float period);
-    void repeat(Behaviour& owner, std::function<void()> fn, float delay, float period, std::string name = {});
-    void cancelRepeats(Behaviour& owner, std::string_view name = {});
-
-    // ---- used by objects and the loader
-    void onTagChanged(Object& o, const std::string& oldTag);
-    void onNameChanged(Object& o, const std::string& oldName);
-    void onComponentAdded(Component& c);
+    void repeat(Behaviour& owner, std::function<void()> fn, float delay, float period, std::string name = {}) {
+        scheduler_.repeat(owner, std::move(fn), delay, period, std::move(name));
+    }
+    void cancelRepeats(Behaviour& owner, std::string_view name = {}) { scheduler_.cancelRepeats(owner, name); }
 
 private:
-    struct RoutineEntry;
-    struct Repeater;
+    friend class Object;
+    friend class SceneBuilder;
 
-    void loadConfig();
-    void runCreatedHooks();
-    void runStartHooks();
-    void runPhysicsSteps();
-    void runTimersAndRoutines();
-    void endOfFrame();
-    void destroyPending();
-    void forgetTheDead();
+    // Objects and their components, as they are made, named, tagged and removed.
+    void onComponentAdded(Component& c);
+    ObjectRegistry& objectRegistry() { return objects_; }
+    // Destroys whole subtrees now (a scene change, a build thrown away).
     void destroyNow(std::vector<Object*> doomed);
-    void collectSubtree(Object& o, std::vector<Object*>& out);
-    bool enterScene(const std::string& name, const SceneSpec& desc);
-    void indexObject(Object& o);
-    void unindexObject(Object& o);
-    void resumeRoutine(RoutineEntry& r);
+    void forgetTheDead();
+
+    void runPhysicsSteps();
+    void endOfFrame();
+    bool enterScene(const std::string& name);
 
     AppOptions options_;
     Log log_;
@@ -216,26 +206,14 @@ private:
     Settings settings_;
     Assets assets_;
     ClassRegistry classes_;
-    std::unique_ptr<DataCatalog> data_;
     DebugLines debugLines_;
 
-    std::vector<std::unique_ptr<Object>> objects_;
-    std::unordered_map<std::string, std::vector<Object*>> byTag_;
-    std::unordered_map<std::string, std::vector<Object*>> byName_;
-    std::uint64_t nextId_ = 1;
-    std::vector<Object*> pendingRemoval_;
-    std::vector<Component*> pendingComponentRemoval_;
-
-    std::vector<Behaviour*> awaitingCreated_;
-    std::vector<Behaviour*> awaitingStart_;
-    std::vector<Behaviour*> updateList_;
-    std::vector<Behaviour*> fixedList_;
-    std::vector<Behaviour*> lateList_;
-
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<std::unique_ptr<Repeater>> repeaters_;
+    ObjectRegistry objects_{*this};
+    FrameHooks hooks_;
+    Scheduler scheduler_{time_, log_};
     std::vector<std::function<void()>> inputQueue_;
 
+    SceneSource* scenes_ = nullptr;
     std::string sceneName_;
     std::string pendingScene_;
     bool quitRequested_ = false;
@@ -244,14 +222,8 @@ private:
     bool shutDown_ = false;
     double physicsClock_ = 0;
 
-    std::vector<SceneExtension> sceneExtensions_;
-    std::vector<std::string> configErrors_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::unique_ptr<Service>> serviceOrder_;
-
-    friend class Object;
-    friend class Behaviour;
-    friend class SceneBuilder;
 };
 
 }  // namespace host

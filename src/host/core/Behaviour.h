@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "host/core/App.h"
@@ -18,35 +19,36 @@ struct Contact {
     Vec2 normal{};
 };
 
-// Base of every game behaviour. Override the hooks a class needs; they are public so
-// that any code path can see them, and an override must never call the base version
-// (the base versions tell the host that the class has no such hook).
+// Base of every game behaviour. Override the hooks a class needs (they are public, and
+// the base versions do nothing). Which hooks a class overrides is read off its
+// declaration when it is registered, so the frame loop only visits behaviours that have
+// a hook, and calling a base version changes nothing.
 class Behaviour : public Component {
 public:
     // Once, at the start of the first frame in which the object is active.
-    virtual void created() { skip(kCreated); }
-    // After created, and each time the behaviour becomes active again.
-    virtual void enabled() { skip(kEnabled); }
-    virtual void disabled() { skip(kDisabled); }
+    virtual void created() {}
+    // After created, and each time the behaviour starts or stops taking part in the game
+    // (its object shown or hidden, the behaviour switched on or off).
+    virtual void becameEnabled() {}
+    virtual void becameDisabled() {}
     // Once, after created, before its first frame hook.
-    virtual void start() { skip(kStart); }
-    virtual void update() { skip(kUpdate); }
-    virtual void fixedUpdate() { skip(kFixedUpdate); }
-    virtual void lateUpdate() { skip(kLateUpdate); }
-    virtual void contactBegin(const Contact& c) { (void)c; skip(kContactBegin); }
-    virtual void triggerEnter(Object& other) { (void)other; skip(kTriggerEnter); }
-    virtual void triggerStay(Object& other) { (void)other; skip(kTriggerStay); }
-    virtual void triggerExit(Object& other) { (void)other; skip(kTriggerExit); }
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void contactBegin(const Contact& c) { (void)c; }
+    virtual void triggerEnter(Object& other) { (void)other; }
+    virtual void triggerStay(Object& other) { (void)other; }
+    virtual void triggerExit(Object& other) { (void)other; }
     // The object was tapped or clicked.
-    virtual void tapped() { skip(kTapped); }
+    virtual void tapped() {}
     // After the camera on this object rendered: `source` is what it drew, `destination`
     // where the frame goes.
     virtual void afterRender(RenderTarget& source, RenderTarget& destination) {
         (void)source;
         (void)destination;
-        skip(kAfterRender);
     }
-    virtual void appQuit() { skip(kAppQuit); }
+    virtual void appQuit() {}
 
     enum Hook : std::uint32_t {
         kCreated = 1u << 0, kEnabled = 1u << 1, kDisabled = 1u << 2, kStart = 1u << 3,
@@ -54,8 +56,8 @@ public:
         kTriggerEnter = 1u << 8, kTriggerStay = 1u << 9, kTriggerExit = 1u << 10, kTapped = 1u << 11,
         kAfterRender = 1u << 12, kAppQuit = 1u << 13,
     };
-    // Whether the class may have this hook (false once its base version has run).
-    bool hasHook(Hook h) const { return (hooks_ & h) != 0; }
+    // Whether the behaviour's class overrides this hook.
+    bool hasHook(Hook h) const;
     bool wasCreated() const { return created_; }
     bool wasStarted() const { return started_; }
 
@@ -93,13 +95,53 @@ protected:
         return object().getInChildren<T>();
     }
 
-
 private:
     friend class App;
-    void skip(Hook h) { hooks_ &= ~h; }
-    std::uint32_t hooks_ = ~0u;
+    friend class FrameHooks;
     bool created_ = false;
     bool started_ = false;
 };
+
+namespace detail {
+// Whether T (or a class between it and Behaviour) declares its own `M`: the member
+// pointer's class is then no longer Behaviour.
+template <class Pointer>
+struct MemberClass;
+template <class C, class F>
+struct MemberClass<F C::*> {
+    using type = C;
+};
+template <class Pointer>
+constexpr bool declaredBelowBehaviour() {
+    return !std::is_same_v<typename MemberClass<Pointer>::type, Behaviour>;
+}
+}  // namespace detail
+
+// The hooks a behaviour class overrides, read off its declaration at compile time.
+template <class T>
+constexpr std::uint32_t overriddenHooks() {
+    using detail::declaredBelowBehaviour;
+    std::uint32_t h = 0;
+    if (declaredBelowBehaviour<decltype(&T::created)>()) h |= Behaviour::kCreated;
+    if (declaredBelowBehaviour<decltype(&T::becameEnabled)>()) h |= Behaviour::kEnabled;
+    if (declaredBelowBehaviour<decltype(&T::becameDisabled)>()) h |= Behaviour::kDisabled;
+    if (declaredBelowBehaviour<decltype(&T::start)>()) h |= Behaviour::kStart;
+    if (declaredBelowBehaviour<decltype(&T::update)>()) h |= Behaviour::kUpdate;
+    if (declaredBelowBehaviour<decltype(&T::fixedUpdate)>()) h |= Behaviour::kFixedUpdate;
+    if (declaredBelowBehaviour<decltype(&T::lateUpdate)>()) h |= Behaviour::kLateUpdate;
+    if (declaredBelowBehaviour<decltype(&T::contactBegin)>()) h |= Behaviour::kContactBegin;
+    if (declaredBelowBehaviour<decltype(&T::triggerEnter)>()) h |= Behaviour::kTriggerEnter;
+    if (declaredBelowBehaviour<decltype(&T::triggerStay)>()) h |= Behaviour::kTriggerStay;
+    if (declaredBelowBehaviour<decltype(&T::triggerExit)>()) h |= Behaviour::kTriggerExit;
+    if (declaredBelowBehaviour<decltype(&T::tapped)>()) h |= Behaviour::kTapped;
+    if (declaredBelowBehaviour<decltype(&T::afterRender)>()) h |= Behaviour::kAfterRender;
+    if (declaredBelowBehaviour<decltype(&T::appQuit)>()) h |= Behaviour::kAppQuit;
+    return h;
+}
+
+template <class T>
+std::uint32_t behaviourHooksOf() {
+    return overriddenHooks<T>();
+}
 
 }  // namespace host

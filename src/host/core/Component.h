@@ -48,7 +48,7 @@ public:
 private:
     friend class Object;
     friend class App;
-    friend class ClassRegistry;
+    friend class ObjectRegistry;
     friend class SceneBuilder;
     Object* object_ = nullptr;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

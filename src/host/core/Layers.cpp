@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/data/DataValue.h"
+#include "host/core/DataValue.h"
 
 namespace host {
 

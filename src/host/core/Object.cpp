@@ -6,26 +6,6 @@
 
 namespace host {
 
-const std::string& Component::typeName() const {
-    static const std::string none;
-    return info_ ? info_->name : none;
-}
-
-App& Component::app() const { return object_->app(); }
-
-bool Component::running() const {
-    return life_->alive && enabled_ && !removePending_ && object_ && object_->activeInHierarchy() &&
-           !object_->removalPending();
-}
-
-void Component::setEnabled(bool on) {
-    if (on == enabled_) return;
-    bool before = running();
-    enabled_ = on;
-    bool after = running();
-    if (added_ && before != after) onRunningChanged(after);
-}
-
 std::string objectPathOf(const Object& o) { return o.path(); }
 
 Object::Object(App& app, std::string name, std::uint64_t id)
@@ -40,14 +20,14 @@ void Object::setName(std::string name) {
     if (name == name_) return;
     std::string old = std::move(name_);
     name_ = std::move(name);
-    if (indexed_) app_->onNameChanged(*this, old);
+    if (indexed_) app_->objectRegistry().onNameChanged(*this, old);
 }
 
 void Object::setTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
-    if (indexed_) app_->onTagChanged(*this, old);
+    if (indexed_) app_->objectRegistry().onTagChanged(*this, old);
 }
 
 void Object::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
@@ -128,11 +108,7 @@ void Object::finishAdd(Component& c) {
 }
 
 void Object::removeComponent(Component& c) {
-    if (c.object_ != this || c.removePending_) return;
-    bool wasRunning = c.running();
-    c.removePending_ = true;
-    if (c.added_ && wasRunning) c.onRunningChanged(false);
-    app_->pendingComponentRemoval_.push_back(&c);
+    if (c.object_ == this) app_->objectRegistry().requestRemoval(c);
 }
 
 void Object::destroyComponents() {

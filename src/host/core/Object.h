@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/ClassInfo.h"
 #include "host/core/Component.h"
 #include "host/core/Transform.h"
-#include "host/data/ClassInfo.h"
 
 namespace host {
 
@@ -101,6 +101,7 @@ public:
 
 private:
     friend class App;
+    friend class ObjectRegistry;
     void refreshActivity();
     void destroyComponents();
 

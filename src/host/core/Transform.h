@@ -55,7 +55,7 @@ public:
 
 private:
     friend class Object;
-    friend class App;
+    friend class ObjectRegistry;
     void detachChild(Transform* c);
 
     Object* owner_;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
+#include "host/data/Json.h"
 
 namespace host {
 

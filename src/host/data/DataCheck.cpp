@@ -5,16 +5,18 @@
 #include "host/core/App.h"
 #include "host/data/DataCatalog.h"
 #include "host/data/SceneBuilder.h"
+#include "host/data/SceneData.h"
 
 namespace host {
 
 std::vector<std::string> checkAllData(App& app) {
     std::vector<std::string> errors;
-    DataCatalog& cat = app.data();
+    SceneData& data = sceneData(app);
+    DataCatalog& cat = data.catalog();
     const auto& order = cat.buildOrder();
     for (const auto& e : cat.buildOrderErrors()) errors.push_back(e);
     if (order.empty() && cat.buildOrderErrors().empty()) errors.push_back("scenes/build.json: no scenes listed");
-    for (const auto& e : app.configErrors()) errors.push_back(e);
+    for (const auto& e : data.configErrors()) errors.push_back(e);
 
     std::set<std::string> scenes(order.begin(), order.end());
     for (const auto& f : app.assets().list("scenes", ".json"))
@@ -28,11 +30,7 @@ std::vector<std::string> checkAllData(App& app) {
         const SceneSpec* desc = cat.scene(name, errs);
         if (desc) {
             SceneBuilder b(app);
-            for (const auto& o : desc->objects) b.makeSceneObject(o, desc->file);
-            for (const auto& ext : app.sceneExtensions()) ext(b, *desc);
-            if (!desc->map.empty() && app.sceneExtensions().empty())
-                b.addError(desc->file + ": 'map': this build cannot load maps");
-            b.bind();
+            data.build(b, *desc);
             errs.insert(errs.end(), b.errors().begin(), b.errors().end());
             b.discard();
         }

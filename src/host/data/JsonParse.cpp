@@ -1,7 +1,7 @@
 // The only file that includes the JSON library: it is slow to compile, so it stays here.
 #include <nlohmann/json.hpp>
 
-#include "host/data/DataValue.h"
+#include "host/data/Json.h"
 
 namespace host {
 

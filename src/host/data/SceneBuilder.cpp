@@ -2,6 +2,7 @@
 
 #include "host/core/App.h"
 #include "host/data/DataCatalog.h"
+#include "host/data/SceneData.h"
 
 namespace host {
 
@@ -48,7 +49,7 @@ public:
     }
 
     bool checkTemplate(std::string_view name, std::string& error) override {
-        DataCatalog& cat = b_.app_.data();
+        DataCatalog& cat = dataCatalog(b_.app_);
         if (!cat.templateExists(name)) {
             error = "no template '" + std::string(name) + "'";
             return false;
@@ -132,7 +133,7 @@ Object* SceneBuilder::instance(const ObjectSpec& desc, const std::string& file, 
         return nullptr;
     }
     std::vector<std::string> errs;
-    const TemplateSpec* t = app_.data().templ(desc.templateName, errs);
+    const TemplateSpec* t = dataCatalog(app_).templ(desc.templateName, errs);
     if (!t) {
         std::string at = parent ? "object '" + parent->path() + "'" : desc.where;
         errors_.push_back(file + ": " + at + ": template '" + desc.templateName + "' cannot be used");

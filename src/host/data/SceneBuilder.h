@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/data/ClassInfo.h"
-#include "host/data/DataValue.h"
+#include "host/core/ClassInfo.h"
+#include "host/core/DataValue.h"
 #include "host/data/SceneSpec.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/core/Vec.h"
-#include "host/data/DataValue.h"
+#include "host/core/DataValue.h"
 
 namespace host {
 

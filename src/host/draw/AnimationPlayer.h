@@ -5,7 +5,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Object.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/AnimationSet.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/core/App.h"
-#include "host/data/DataCatalog.h"
+#include "host/data/Json.h"
 #include "host/draw/Animations.h"
 
 namespace host {

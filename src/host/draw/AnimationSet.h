@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 
 namespace host {

@@ -18,7 +18,7 @@
 #include "host/draw/TextureCache.h"
 #include "host/draw/TextureTarget.h"
 #include "host/draw/TileLayerRenderer.h"
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 
 namespace host {
 

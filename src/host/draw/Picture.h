@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/core/Vec.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "host/data/Assets.h"
-#include "host/data/DataValue.h"
+#include "host/core/Assets.h"
+#include "host/core/DataValue.h"
+#include "host/data/Json.h"
 
 namespace host {
 

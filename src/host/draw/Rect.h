@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "host/core/Component.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/draw/PictureDisplay.h"
 #include "host/draw/SortingLayer.h"

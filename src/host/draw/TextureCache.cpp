@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 
 #include "host/core/Log.h"
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 
 #include "host/core/App.h"
 #include "host/input/InputRouter.h"
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 #include "host/ui/TextEngine.h"
 #include "host/ui/TextInput.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "host/core/Component.h"
 #include "host/core/Vec.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

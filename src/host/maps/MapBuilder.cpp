@@ -6,6 +6,7 @@
 #include "host/core/App.h"
 #include "host/data/DataCatalog.h"
 #include "host/data/SceneBuilder.h"
+#include "host/data/SceneData.h"
 #include "host/draw/SortingLayer.h"
 #include "host/draw/TileLayerRenderer.h"
 #include "host/maps/Area.h"
@@ -240,7 +241,7 @@ void anchorOf(const TiledObject& t, double& x, double& y) {
 }  // namespace
 
 void MapBuilder::templateObject(const TiledObject& t, Object& layerObject, const Frame& frame) {
-    DataCatalog& data = builder_.app().data();
+    DataCatalog& data = dataCatalog(builder_.app());
     if (!data.templateExists(t.className)) {
         builder_.addError(t.where + ": class '" + t.className + "' names no template (" +
                           DataCatalog::templateFile(t.className) + ")");

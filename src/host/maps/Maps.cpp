@@ -1,7 +1,9 @@
 #include "host/maps/Maps.h"
 
 #include "host/core/App.h"
+#include "host/data/Json.h"
 #include "host/data/SceneBuilder.h"
+#include "host/data/SceneData.h"
 #include "host/draw/Picture.h"
 #include "host/maps/MapBuilder.h"
 #include "host/maps/TiledMapReader.h"
@@ -78,7 +80,7 @@ void Maps::addToScene(SceneBuilder& builder, const SceneSpec& scene) {
 Maps& installMaps(App& app) {
     if (Maps* m = app.service<Maps>()) return *m;
     Maps& maps = app.addService<Maps>(app);
-    app.addSceneExtension([&maps](SceneBuilder& b, const SceneSpec& s) { maps.addToScene(b, s); });
+    sceneData(app).addExtension([&maps](SceneBuilder& b, const SceneSpec& s) { maps.addToScene(b, s); });
     return maps;
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data/DataValue.h"
+#include "host/core/DataValue.h"
 #include "host/maps/TiledMap.h"
 
 namespace host {

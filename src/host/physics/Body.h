@@ -3,7 +3,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Vec.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

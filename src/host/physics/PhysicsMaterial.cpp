@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "host/core/App.h"
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
+#include "host/data/Json.h"
 #include "host/physics/Physics.h"
 
 namespace host {

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "host/core/Component.h"
 #include "host/core/Vec.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/physics/Bounds.h"
 #include "host/physics/PhysicsMaterial.h"
 #include "host/physics/ShapeGeometry.h"

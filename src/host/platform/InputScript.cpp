@@ -5,7 +5,7 @@
 #include "host/core/App.h"
 #include "host/core/Behaviour.h"
 #include "host/core/Controls.h"
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
 #include "host/input/InputRouter.h"
 #include "host/ui/TextInput.h"
 #include "host/ui/Ui.h"

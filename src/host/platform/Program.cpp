@@ -11,10 +11,11 @@
 #include "host/core/App.h"
 #include "host/core/FrameCapture.h"
 #include "host/data/DataCheck.h"
+#include "host/data/SceneData.h"
 #include "host/maps/Maps.h"
 #include "host/platform/HostSetup.h"
 #include "host/platform/InputScript.h"
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 
 namespace host {
 
@@ -72,7 +73,6 @@ int runProgram(const RunConfig& config, const GameSetup& game) {
         registerHostClasses(r);
         if (game.registerClasses) game.registerClasses(r);
     };
-    options.resetStatics = game.resetStatics;
 
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -88,6 +88,7 @@ int runProgram(const RunConfig& config, const GameSetup& game) {
             SDL_Quit();
             return 2;
         }
+        installData(app);
 
         if (config.check) {
             // The check builds every scene without running it, maps included.

@@ -8,10 +8,10 @@ namespace host {
 class App;
 class ClassRegistry;
 
-// What the game brings to the host: its classes and the reset of their class-wide fields.
+// What the game brings to the host: its classes (each with its class-wide fields, put back
+// to their first values whenever an app starts).
 struct GameSetup {
     std::function<void(ClassRegistry&)> registerClasses;
-    std::function<void()> resetStatics;
 };
 
 // Runs the game as the command line asks: a window or a headless run, or the data check.

@@ -4,7 +4,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Vec.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/routes/Route.h"
 
 namespace host {

@@ -6,7 +6,7 @@
 
 #include "host/core/Controls.h"
 #include "host/core/Object.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/ui/Element.h"
 #include "host/ui/UiFieldKinds.h"

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "host/core/Component.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Overlay.h"
 #include "host/ui/CanvasFrame.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/PictureDisplay.h"
 #include "host/ui/Element.h"
 

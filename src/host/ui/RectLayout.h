@@ -1,6 +1,6 @@
 #pragma once
 #include "host/core/Component.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Rect.h"
 
 namespace host {

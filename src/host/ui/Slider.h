@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/ui/Element.h"
 #include "host/ui/UiFieldKinds.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "host/core/Controls.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/ui/Element.h"
 

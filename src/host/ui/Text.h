@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/ui/Element.h"
 #include "host/ui/TextLayout.h"
 #include "host/ui/UiFieldKinds.h"

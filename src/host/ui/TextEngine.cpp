@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "host/core/Log.h"
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
 #include "host/draw/Painter.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/core/Object.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/ui/Element.h"
 #include "host/ui/UiFieldKinds.h"

@@ -2,8 +2,8 @@
 
 #include "host/core/App.h"
 #include "host/core/Object.h"
-#include "host/data/Assets.h"
-#include "host/data/ClassInfo.h"
+#include "host/core/Assets.h"
+#include "host/core/ClassInfo.h"
 
 namespace host {
 

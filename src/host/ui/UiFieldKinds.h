@@ -2,7 +2,7 @@
 #include <string>
 
 #include "host/core/Object.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 #include "host/ui/TextLayout.h"
 
 namespace host {

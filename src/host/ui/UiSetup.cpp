@@ -1,5 +1,5 @@
 #include "host/core/App.h"
-#include "host/data/ClassRegistry.h"
+#include "host/core/ClassRegistry.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"

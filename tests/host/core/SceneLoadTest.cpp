@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/data/DataCatalog.h"
+#include "host/data/SceneData.h"
 #include "support/TestApp.h"
 #include "support/TestBehaviours.h"
 
@@ -15,18 +15,18 @@ TestApp::Options opts() {
     o.gameAssets = false;
     o.registerClasses = testing_support::registerTestClasses;
     o.setup = [](host::App& app) {
-        app.data().putScene("First", R"({"objects": [
+        host::dataCatalog(app).putScene("First", R"({"objects": [
           {"name": "Holder", "keep": true, "components": [{"type": "Recorder", "Name": "holder", "Physics": false}],
            "children": [{"name": "Part"}]},
           {"name": "Local", "components": [{"type": "Recorder", "Name": "local", "Physics": false}]}
         ]})");
-        app.data().putScene("Second", R"({"objects": [
+        host::dataCatalog(app).putScene("Second", R"({"objects": [
           {"name": "Fresh", "components": [{"type": "Recorder", "Name": "fresh", "Physics": false}]}
         ]})");
-        app.data().putScene("Broken", R"({"objects": [
+        host::dataCatalog(app).putScene("Broken", R"({"objects": [
           {"name": "Bad", "components": [{"type": "NoSuchClass"}]}
         ]})");
-        app.data().setBuildOrder({"First", "Second", "Broken"});
+        host::dataCatalog(app).setBuildOrder({"First", "Second", "Broken"});
     };
     return o;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/data/DataCatalog.h"
 #include "host/data/DataCheck.h"
+#include "host/data/SceneData.h"
 #include "support/TestApp.h"
 #include "support/TestBehaviours.h"
 
@@ -14,8 +14,8 @@ TestApp::Options opts() {
     o.gameAssets = false;
     o.registerClasses = testing_support::registerTestClasses;
     o.setup = [](host::App& app) {
-        app.data().putTemplate("good", R"({"name": "Good"})");
-        app.data().putTemplate("broken", R"({"name": "Broken", "components": [{"type": "Recorder", "Nmae": "x"}]})");
+        host::dataCatalog(app).putTemplate("good", R"({"name": "Good"})");
+        host::dataCatalog(app).putTemplate("broken", R"({"name": "Broken", "components": [{"type": "Recorder", "Nmae": "x"}]})");
     };
     return o;
 }
@@ -107,9 +107,9 @@ TEST(DataErrorsMore, ATemplateThatContainsItselfIsStopped) {
 
 TEST(DataErrorsMore, TheCheckListsEveryProblemOfEverySceneAndTemplate) {
     TestApp t(opts());
-    t.app().data().putScene("One", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
-    t.app().data().putScene("Two", R"({"objects": [{"name": "B", "components": [{"type": "Recorder", "Physics": 1}]}]})");
-    t.app().data().setBuildOrder({"One", "Two", "Three"});
+    host::dataCatalog(t.app()).putScene("One", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    host::dataCatalog(t.app()).putScene("Two", R"({"objects": [{"name": "B", "components": [{"type": "Recorder", "Physics": 1}]}]})");
+    host::dataCatalog(t.app()).setBuildOrder({"One", "Two", "Three"});
     auto errors = host::checkAllData(t.app());
     std::string all;
     for (const auto& e : errors) all += e + "\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/data/SceneData.h"
 #include "support/TestApp.h"
 #include "support/TestBehaviours.h"
 
@@ -14,7 +15,7 @@ TestApp::Options opts() {
     o.gameAssets = false;
     o.registerClasses = testing_support::registerTestClasses;
     o.setup = [](host::App& app) {
-        app.data().putTemplate("bolt", R"({"name": "Bolt", "tag": "Shot"})");
+        host::dataCatalog(app).putTemplate("bolt", R"({"name": "Bolt", "tag": "Shot"})");
     };
     return o;
 }

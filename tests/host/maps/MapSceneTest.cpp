@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/data/DataCheck.h"
+#include "host/data/SceneData.h"
 #include "host/draw/TileLayerRenderer.h"
 #include "host/maps/Area.h"
 #include "host/physics/Body.h"
@@ -258,9 +259,9 @@ TEST(MapCheck, TheDataCheckReportsABrokenMapOfAnyScene) {
     testing_support::mapsOf(t).putFile("maps/bad.tmj", R"({"width": 1, "height": 1, "tilewidth": 2, "tileheight": 2,
       "tilesets": [{"firstgid": 1, "source": "tiny.tsj"}],
       "layers": [{"type": "tilelayer", "name": "Ground", "width": 1, "height": 1, "data": [999]}]})");
-    t.app().data().putScene("Level", sceneWithMap("maps/bad.tmj"));
-    t.app().data().putScene("Fine", sceneWithMap("maps/tiny.tmj"));
-    t.app().data().setBuildOrder({"Level", "Fine"});
+    host::dataCatalog(t.app()).putScene("Level", sceneWithMap("maps/bad.tmj"));
+    host::dataCatalog(t.app()).putScene("Fine", sceneWithMap("maps/tiny.tmj"));
+    host::dataCatalog(t.app()).setBuildOrder({"Level", "Fine"});
     auto errors = host::checkAllData(t.app());
     std::string all;
     for (const auto& e : errors) all += e + "\n";

@@ -1,4 +1,4 @@
-#include "host/data/Settings.h"
+#include "host/core/Settings.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include "host/core/Component.h"
 #include "host/core/Routine.h"
 #include "host/core/Vec.h"
-#include "host/data/DataValue.h"
+#include "host/core/DataValue.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/platform/Window.h"
+#include "host/window/Window.h"
 
 #include "host/core/App.h"
 #include "host/core/Input.h"

@@ -57,7 +57,4 @@ private:
     std::vector<Member> members_;
 };
 
-// Parses JSON text. On failure returns false and a message with the line and column.
-bool parseJson(std::string_view text, DataValue& out, std::string& error);
-
 }  // namespace host

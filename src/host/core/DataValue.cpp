@@ -1,4 +1,4 @@
-#include "host/data/DataValue.h"
+#include "host/core/DataValue.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "host/data/Assets.h"
+#include "host/core/Assets.h"
 
 #include <SDL.h>
 

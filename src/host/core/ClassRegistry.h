@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/data/ClassInfo.h"
+#include "host/core/ClassInfo.h"
 
 namespace host {
 
 // The component classes that data files may name. The host adds its built-in components,
-// the game adds its behaviour classes (one explicit list in src/game).
+// the game adds its behaviour classes (one line each, in src/game/GameClasses.cpp).
 class ClassRegistry {
 public:
     template <class T>
@@ -26,6 +26,12 @@ public:
         std::vector<std::string> out;
         for (const auto& [n, i] : byName_) out.push_back(n);
         return out;
+    }
+    // Puts the class-wide fields of every registered class back to their first values,
+    // as on a fresh start of the app.
+    void resetStatics() const {
+        for (const auto& [n, i] : byName_)
+            if (i->resetStatics) i->resetStatics();
     }
 
 private:

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -6,21 +7,35 @@
 #include <typeinfo>
 
 #include "host/core/Component.h"
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 namespace host {
 
-// Everything the host knows about one component class: how to make it and what its data
-// may set. One per class, built on first use; the registry gives it its data name.
+class Behaviour;
+// The hooks a behaviour class overrides (defined with Behaviour, in Behaviour.h, which
+// every behaviour's header includes).
+template <class T>
+std::uint32_t behaviourHooksOf();
+
+// Everything the host knows about one component class: how to make it, what its data
+// may set, which hooks it has and how its class-wide fields go back to their first
+// values. One per class, built on first use; the registry gives it its data name.
 struct ClassInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;
     FieldTable table;
     const std::type_info* type = nullptr;
+    // Behaviour::Hook bits; 0 for host components.
+    std::uint32_t hooks = 0;
+    // T::resetStatics, when the class has class-wide fields.
+    void (*resetStatics)() = nullptr;
 };
 
 template <class T>
 concept Describable = requires(Fields<T>& f) { T::describe(f); };
+
+template <class T>
+concept HasClassWideFields = requires { T::resetStatics(); };
 
 template <class T>
 const ClassInfo& classInfoOf() {
@@ -33,6 +48,8 @@ const ClassInfo& classInfoOf() {
             Fields<T> f(i.table);
             T::describe(f);
         }
+        if constexpr (std::is_base_of_v<Behaviour, T>) i.hooks = behaviourHooksOf<T>();
+        if constexpr (HasClassWideFields<T>) i.resetStatics = &T::resetStatics;
         return i;
     }();
     return info;

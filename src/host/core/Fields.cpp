@@ -1,4 +1,4 @@
-#include "host/data/Fields.h"
+#include "host/core/Fields.h"
 
 #include <cmath>
 #include <limits>
