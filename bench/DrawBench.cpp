@@ -6,8 +6,6 @@
 // video driver through Mesa's EGL.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>

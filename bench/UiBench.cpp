@@ -12,13 +12,12 @@
 #include "host/core/App.h"
 #include "host/data/SceneData.h"
 #include "host/draw/DrawSetup.h"
-#include "host/input/SdlInputEvents.h"
+#include "host/input/InputSetup.h"
 #include "host/physics/Physics.h"
 #include "host/platform/HostSetup.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/RichText.h"
 #include "host/ui/Text.h"
-#include "host/ui/TextEngine.h"
 #include "host/ui/Ui.h"
 
 namespace {

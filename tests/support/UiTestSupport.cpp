@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/draw/DrawSetup.h"
-#include "host/input/SdlInputEvents.h"
+#include "host/input/InputSetup.h"
 #include "host/physics/Physics.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Element.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/audio/MixerDevice.h"
+#include "host/audio/detail/MixerDevice.h"
 #include "host/audio/SoundSource.h"
 #include "host/core/App.h"
 

@@ -11,14 +11,14 @@
 #include "host/draw/DrawPose.h"
 #include "host/draw/ImageFile.h"
 #include "host/draw/Overlay.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/draw/PictureCatalog.h"
-#include "host/draw/SpritePass.h"
+#include "host/draw/detail/SpritePass.h"
 #include "host/draw/SpriteRenderer.h"
-#include "host/draw/TextureCache.h"
-#include "host/draw/TextureTarget.h"
+#include "host/draw/detail/TextureCache.h"
+#include "host/draw/detail/TextureTarget.h"
 #include "host/draw/TileLayerRenderer.h"
-#include "host/window/Window.h"
+#include "host/window/detail/NativeWindow.h"
 
 namespace host {
 
@@ -108,7 +108,7 @@ void Draw::Impl::openHeadless() {
 }
 
 void Draw::Impl::openWindow() {
-    SDL_Window* w = options.window->sdl();
+    SDL_Window* w = detail::sdlWindow(*options.window);
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     int index = options.driver.empty() ? -1 : findDriver(options.driver);
@@ -122,7 +122,7 @@ void Draw::Impl::openWindow() {
         app.log().error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
         return;
     }
-    options.window->addEventHandler([this](const SDL_Event& e) {
+    detail::addEventHandler(*options.window, [this](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
             app.debugLines().setVisible(!app.debugLines().visible());
             return true;

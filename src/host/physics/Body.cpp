@@ -4,7 +4,7 @@
 
 #include "host/core/App.h"
 #include "host/physics/Physics.h"
-#include "host/physics/PhysicsWorld.h"
+#include "host/physics/detail/PhysicsWorld.h"
 
 namespace host {
 

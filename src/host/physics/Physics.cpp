@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/core/App.h"
-#include "host/physics/PhysicsWorld.h"
+#include "host/physics/detail/PhysicsWorld.h"
 
 namespace host {
 

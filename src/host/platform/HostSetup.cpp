@@ -10,7 +10,7 @@
 #include "host/core/App.h"
 #include "host/draw/DrawSetup.h"
 #include "host/http/Http.h"
-#include "host/input/SdlInputEvents.h"
+#include "host/input/InputSetup.h"
 #include "host/maps/Area.h"
 #include "host/maps/Maps.h"
 #include "host/physics/Body.h"

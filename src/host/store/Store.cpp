@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/core/App.h"
-#include "host/store/ProfileDatabase.h"
+#include "host/store/detail/ProfileDatabase.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/core/App.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/ui/Image.h"
 #include "host/ui/SlicedPicture.h"
 #include "host/ui/Ui.h"

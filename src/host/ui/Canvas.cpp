@@ -1,7 +1,7 @@
 #include "host/ui/Canvas.h"
 
 #include "host/core/App.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/ui/Element.h"
 #include "host/ui/RectLayout.h"
 #include "host/ui/ScrollContent.h"

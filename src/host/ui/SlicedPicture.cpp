@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/core/App.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/ui/SlicedPicture.h"
 #include "host/ui/Ui.h"
 

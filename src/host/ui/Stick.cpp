@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/ui/Ui.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/ui/RichText.h"
-#include "host/ui/TextEngine.h"
+#include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 
 namespace host {

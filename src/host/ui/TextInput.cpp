@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "host/core/App.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/ui/SlicedPicture.h"
-#include "host/ui/TextEngine.h"
+#include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 #include "host/ui/Utf8.h"
 

@@ -7,11 +7,11 @@
 #include "host/core/App.h"
 #include "host/draw/Draw.h"
 #include "host/draw/Overlay.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Element.h"
 #include "host/ui/SlicedPicture.h"
-#include "host/ui/TextEngine.h"
+#include "host/ui/detail/TextEngine.h"
 #include "host/ui/TextInput.h"
 #include "host/ui/WorldText.h"
 

@@ -6,7 +6,7 @@
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
 #include "host/ui/RichText.h"
-#include "host/ui/TextEngine.h"
+#include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 
 namespace host {

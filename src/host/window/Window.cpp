@@ -2,16 +2,23 @@
 
 #include "host/core/App.h"
 #include "host/core/Input.h"
+#include "host/window/detail/NativeWindow.h"
 
 namespace host {
 
+namespace {
+// The key name the game polls for an SDL key: lower case, as "left shift" or "w".
 std::string keyName(SDL_Keycode key) { return Input::normalise(SDL_GetKeyName(key)); }
+}  // namespace
+
+Window::Window() : native_(std::make_unique<detail::NativeWindow>()) {}
 
 Window::~Window() {
-    if (window_) SDL_DestroyWindow(window_);
+    if (native_->window) SDL_DestroyWindow(native_->window);
 }
 
 bool Window::open(const std::string& title, int width, int height, std::string& error) {
+    SDL_Window*& window_ = native_->window;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -22,6 +29,7 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
 }
 
 void Window::size(int& w, int& h) const {
+    SDL_Window* window_ = native_->window;
     w = h = 0;
     if (!window_) return;
     if (SDL_Renderer* r = SDL_GetRenderer(window_); r && SDL_GetRendererOutputSize(r, &w, &h) == 0) return;
@@ -29,6 +37,7 @@ void Window::size(int& w, int& h) const {
 }
 
 void Window::toggleFullscreen() {
+    SDL_Window* window_ = native_->window;
     if (!window_) return;
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -39,7 +48,7 @@ void Window::pollEvents(App& app) {
     Input& in = app.input();
     while (SDL_PollEvent(&e)) {
         bool used = false;
-        for (auto& h : handlers_)
+        for (auto& h : native_->handlers)
             if (h(e)) {
                 used = true;
                 break;

@@ -1,40 +1,36 @@
 #pragma once
-#include <SDL.h>
-
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace host {
 
 class App;
+namespace detail {
+struct NativeWindow;
+}
 
-// The desktop (or phone) window and its event pump. Host-internal: game code never sees it.
+// The desktop (or phone) window and its event pump. Drawing and input reach the SDL
+// window underneath through window/detail/NativeWindow.h.
 class Window {
 public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     bool open(const std::string& title, int width, int height, std::string& error);
-    SDL_Window* sdl() const { return window_; }
     // Drawable size in pixels (differs from the window size on high-density screens).
     void size(int& w, int& h) const;
     void toggleFullscreen();
 
-    // Reads all pending events into the app's input; services add their own handlers
-    // (touch, controllers, text entry) with addEventHandler. A handler that returns true
-    // has used the event up.
+    // Reads all pending events into the app's input; the services' own handlers (touch,
+    // controllers, text entry, resizes) see each event first.
     void pollEvents(App& app);
-    void addEventHandler(std::function<bool(const SDL_Event&)> h) { handlers_.push_back(std::move(h)); }
+
+    detail::NativeWindow& native() { return *native_; }
 
 private:
-    SDL_Window* window_ = nullptr;
-    std::vector<std::function<bool(const SDL_Event&)>> handlers_;
+    std::unique_ptr<detail::NativeWindow> native_;
 };
-
-// The key name the game polls for an SDL key: lower case, as "left shift" or "w".
-std::string keyName(SDL_Keycode key);
 
 }  // namespace host

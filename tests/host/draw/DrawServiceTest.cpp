@@ -2,7 +2,7 @@
 
 #include "host/draw/Camera.h"
 #include "host/draw/Overlay.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/draw/SpriteRenderer.h"
 #include "support/DrawTestKit.h"
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "host/input/SdlInputEvents.h"
+#include "host/input/detail/SdlInputEvents.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Stick.h"
 #include "support/UiTestSupport.h"

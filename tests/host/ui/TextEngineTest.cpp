@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include "host/input/SdlInputEvents.h"
+#include "host/input/detail/SdlInputEvents.h"
 #include "host/ui/Text.h"
-#include "host/ui/TextEngine.h"
+#include "host/ui/detail/TextEngine.h"
 #include "support/UiTestSupport.h"
 
 using testing_support::TestApp;

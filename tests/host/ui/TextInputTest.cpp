@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/input/SdlInputEvents.h"
+#include "host/input/detail/SdlInputEvents.h"
 #include "host/ui/TextInput.h"
 #include "host/ui/Utf8.h"
 #include "support/UiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "host/physics/ContactTracker.h"
+#include "host/physics/detail/ContactTracker.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/draw/SpritePass.h"
+#include "host/draw/detail/SpritePass.h"
 
 #include <SDL.h>
 
@@ -7,10 +7,10 @@
 
 #include "host/core/Object.h"
 #include "host/draw/DrawPose.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 #include "host/draw/SpriteRenderer.h"
-#include "host/draw/TextureCache.h"
-#include "host/draw/TileLayerDrawing.h"
+#include "host/draw/detail/TextureCache.h"
+#include "host/draw/detail/TileLayerDrawing.h"
 #include "host/draw/TileLayerRenderer.h"
 
 namespace host {

@@ -1,11 +1,11 @@
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/draw/TextureCache.h"
+#include "host/draw/detail/TextureCache.h"
 
 namespace host {
 

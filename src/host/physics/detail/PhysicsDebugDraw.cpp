@@ -1,7 +1,7 @@
 // The development overlay: every shape as the world has it. Rays draw themselves when
 // they are cast.
 #include "host/core/DebugLines.h"
-#include "host/physics/PhysicsWorld.h"
+#include "host/physics/detail/PhysicsWorld.h"
 #include "host/physics/Shape.h"
 
 namespace host::detail {

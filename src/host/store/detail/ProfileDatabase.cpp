@@ -1,4 +1,4 @@
-#include "host/store/ProfileDatabase.h"
+#include "host/store/detail/ProfileDatabase.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,12 @@
-#include "host/input/SdlInputEvents.h"
+#include "host/input/detail/SdlInputEvents.h"
+#include "host/input/InputSetup.h"
 
 #include <SDL.h>
 
 #include "host/core/App.h"
 #include "host/input/InputRouter.h"
-#include "host/window/Window.h"
-#include "host/ui/TextEngine.h"
+#include "host/window/detail/NativeWindow.h"
+#include "host/ui/detail/TextEngine.h"
 #include "host/ui/TextInput.h"
 
 namespace host {
@@ -150,7 +151,7 @@ InputRouter& installInput(App& app, Window* window) {
     o.mouseAsTouch = app.settings().flag("input.mouseAsTouch", false);
     auto& events = app.addService<SdlInputEvents>(app, router, o);
     if (Ui* ui = app.service<Ui>()) ui->setTextEntryDevice(&events);
-    if (window) window->addEventHandler([&events](const SDL_Event& e) { return events.handle(e); });
+    if (window) detail::addEventHandler(*window, [&events](const SDL_Event& e) { return events.handle(e); });
     return router;
 }
 

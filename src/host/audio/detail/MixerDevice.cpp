@@ -1,4 +1,4 @@
-#include "host/audio/MixerDevice.h"
+#include "host/audio/detail/MixerDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "host/draw/TextureCache.h"
+#include "host/draw/detail/TextureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/core/Vec.h"
-#include "host/physics/ContactTracker.h"
+#include "host/physics/detail/ContactTracker.h"
 #include "host/physics/RaycastHit.h"
 #include "host/physics/ShapeGeometry.h"
 

@@ -5,7 +5,7 @@
 
 #include "host/core/App.h"
 #include "host/physics/Body.h"
-#include "host/physics/PhysicsWorld.h"
+#include "host/physics/detail/PhysicsWorld.h"
 #include "host/physics/Shape.h"
 
 namespace host::detail {

@@ -1,4 +1,4 @@
-#include "host/draw/TileLayerDrawing.h"
+#include "host/draw/detail/TileLayerDrawing.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/core/Object.h"
-#include "host/draw/Painter.h"
-#include "host/draw/TextureCache.h"
+#include "host/draw/detail/Painter.h"
+#include "host/draw/detail/TextureCache.h"
 #include "host/draw/TileLayerRenderer.h"
 
 namespace host {

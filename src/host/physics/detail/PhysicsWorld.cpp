@@ -1,4 +1,4 @@
-#include "host/physics/PhysicsWorld.h"
+#include "host/physics/detail/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>

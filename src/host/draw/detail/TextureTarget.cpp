@@ -1,4 +1,4 @@
-#include "host/draw/TextureTarget.h"
+#include "host/draw/detail/TextureTarget.h"
 
 #include <SDL.h>
 

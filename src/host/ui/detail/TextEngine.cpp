@@ -1,4 +1,4 @@
-#include "host/ui/TextEngine.h"
+#include "host/ui/detail/TextEngine.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -7,7 +7,7 @@
 
 #include "host/core/Log.h"
 #include "host/core/Assets.h"
-#include "host/draw/Painter.h"
+#include "host/draw/detail/Painter.h"
 
 namespace host {
 

@@ -11,7 +11,6 @@ namespace host {
 
 class App;
 class InputRouter;
-class Window;
 
 // Turns SDL's events into the router's pointers, fingers, wheel and controllers, and the
 // focused text field's typing. Host-internal; tests hand it synthetic events.
@@ -41,8 +40,5 @@ private:
     Options options_;
     std::map<int, SDL_GameController*> open_;
 };
-
-// The router and the SDL events (touch, controllers, wheel, text entry) of `window`.
-InputRouter& installInput(App& app, Window* window);
 
 }  // namespace host
