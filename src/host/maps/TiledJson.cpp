@@ -6,14 +6,21 @@ namespace host {
 
 void TiledJson::fail(const std::string& message) { errors_.push_back(context_ + ": " + message); }
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about "'" + std::string(key).
+void TiledJson::failAt(std::string_view key, std::string_view message) {
+    std::string text = "'";
+    text.append(key).append("'").append(message);
+    fail(text);
+}
+
 int TiledJson::integer(std::string_view key, int fallback, int low, int high, bool required) {
     const DataValue* v = object_.find(key);
     if (!v) {
-        if (required) fail("'" + std::string(key) + "' is missing");
+        if (required) failAt(key, " is missing");
         return fallback;
     }
     if (!v->isNumber() || v->asNumber() != std::floor(v->asNumber()) || v->asNumber() < low || v->asNumber() > high) {
-        fail("'" + std::string(key) + "': expected a whole number from " + std::to_string(low) + " to " +
+        failAt(key, ": expected a whole number from " + std::to_string(low) + " to " +
              std::to_string(high) + ", got " + v->describe());
         return fallback;
     }
@@ -24,7 +31,7 @@ double TiledJson::number(std::string_view key, double fallback) {
     const DataValue* v = object_.find(key);
     if (!v) return fallback;
     if (!v->isNumber() || !std::isfinite(v->asNumber())) {
-        fail("'" + std::string(key) + "': expected a number, got " + v->describe());
+        failAt(key, ": expected a number, got " + v->describe());
         return fallback;
     }
     return v->asNumber();
@@ -34,7 +41,7 @@ std::string TiledJson::text(std::string_view key, std::string fallback) {
     const DataValue* v = object_.find(key);
     if (!v) return fallback;
     if (!v->isString()) {
-        fail("'" + std::string(key) + "': expected a text, got " + v->describe());
+        failAt(key, ": expected a text, got " + v->describe());
         return fallback;
     }
     return v->asString();
@@ -44,7 +51,7 @@ bool TiledJson::flag(std::string_view key, bool fallback) {
     const DataValue* v = object_.find(key);
     if (!v) return fallback;
     if (!v->isBool()) {
-        fail("'" + std::string(key) + "': expected true or false, got " + v->describe());
+        failAt(key, ": expected true or false, got " + v->describe());
         return fallback;
     }
     return v->asBool();
@@ -53,11 +60,11 @@ bool TiledJson::flag(std::string_view key, bool fallback) {
 const DataValue* TiledJson::list(std::string_view key, bool required) {
     const DataValue* v = object_.find(key);
     if (!v) {
-        if (required) fail("'" + std::string(key) + "' is missing");
+        if (required) failAt(key, " is missing");
         return nullptr;
     }
     if (!v->isArray()) {
-        fail("'" + std::string(key) + "': expected a list, got " + v->describe());
+        failAt(key, ": expected a list, got " + v->describe());
         return nullptr;
     }
     return v;
@@ -68,7 +75,7 @@ Color TiledJson::color(std::string_view key, Color fallback) {
     if (!v) return fallback;
     Color c;
     if (!v->isString() || !parseTiledColor(v->asString(), c)) {
-        fail("'" + std::string(key) + "': expected a colour \"#aarrggbb\", got " + v->describe());
+        failAt(key, ": expected a colour \"#aarrggbb\", got " + v->describe());
         return fallback;
     }
     return c;

@@ -34,6 +34,8 @@ public:
     void fail(const std::string& message);
 
 private:
+    void failAt(std::string_view key, std::string_view message);
+
     const DataValue& object_;
     std::string context_;
     std::vector<std::string>& errors_;

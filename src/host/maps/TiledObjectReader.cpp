@@ -15,8 +15,14 @@ void readTiledObjects(const DataValue& list, const std::string& layerContext, st
         const DataValue* id = v.find("id");
         o.name = name && name->isString() ? name->asString() : "";
         o.id = id && id->isIntegral() && std::fabs(id->asNumber()) < 2e9 ? static_cast<int>(id->asNumber()) : 0;
-        o.where = layerContext + ": object " + (o.name.empty() ? "" : "'" + o.name + "' ") +
-                  (id ? "(id " + id->describe() + ")" : "[" + std::to_string(i) + "]");
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "(" + text.
+        o.where = layerContext;
+        o.where.append(": object ");
+        if (!o.name.empty()) o.where.append("'").append(o.name).append("' ");
+        if (id)
+            o.where.append("(id ").append(id->describe()).append(")");
+        else
+            o.where.append("[").append(std::to_string(i)).append("]");
         TiledJson j(v, o.where, errors);
         if (!v.isObject()) {
             j.fail("expected an object");

@@ -73,7 +73,14 @@ void readCollection(TiledJson& j, const std::string& file, const TiledMapSources
     for (std::size_t i = 0; i < tiles->items().size(); ++i) {
         const DataValue& t = tiles->items()[i];
         const DataValue* id = t.find("id");
-        TiledJson tile(t, j.context() + ": tile " + (id ? id->describe() : "[" + std::to_string(i) + "]"), errors);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "[" + text.
+        std::string where = j.context();
+        where.append(": tile ");
+        if (id)
+            where.append(id->describe());
+        else
+            where.append("[").append(std::to_string(i)).append("]");
+        TiledJson tile(t, where, errors);
         if (!t.isObject()) {
             tile.fail("expected an object");
             continue;
