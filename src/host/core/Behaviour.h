@@ -119,7 +119,7 @@ constexpr bool declaredBelowBehaviour() {
 
 // The hooks a behaviour class overrides, read off its declaration at compile time.
 template <class T>
-constexpr std::uint32_t overriddenHooks() {
+constexpr std::uint32_t behaviourHooksOf() {
     using detail::declaredBelowBehaviour;
     std::uint32_t h = 0;
     if (declaredBelowBehaviour<decltype(&T::created)>()) h |= Behaviour::kCreated;
@@ -137,11 +137,6 @@ constexpr std::uint32_t overriddenHooks() {
     if (declaredBelowBehaviour<decltype(&T::afterRender)>()) h |= Behaviour::kAfterRender;
     if (declaredBelowBehaviour<decltype(&T::appQuit)>()) h |= Behaviour::kAppQuit;
     return h;
-}
-
-template <class T>
-std::uint32_t behaviourHooksOf() {
-    return overriddenHooks<T>();
 }
 
 }  // namespace host

@@ -15,7 +15,7 @@ class Behaviour;
 // The hooks a behaviour class overrides (defined with Behaviour, in Behaviour.h, which
 // every behaviour's header includes).
 template <class T>
-std::uint32_t behaviourHooksOf();
+constexpr std::uint32_t behaviourHooksOf();
 
 // Everything the host knows about one component class: how to make it, what its data
 // may set, which hooks it has and how its class-wide fields go back to their first
