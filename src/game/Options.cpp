@@ -17,7 +17,7 @@ std::string optionsHelp() {
   --assets DIR             read the game data from DIR
   --script FILE            input events by frame (see the README)
   --screenshot FRAME:FILE  save a PNG of frame FRAME (repeatable)
-  --log FILE               write the log to FILE
+  --log FILE               write the log to FILE (default: pocket-ronin.log in the data folder)
   --verbose                also print the log to the console
   --check                  load every scene and template, list all problems, exit 1 if any
   --help                   this text

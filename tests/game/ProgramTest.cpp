@@ -3,17 +3,13 @@
 #include <filesystem>
 
 #include "support/RunProgram.h"
+#include "support/TempFolderTest.h"
 
 using namespace testing_support;
 
 namespace {
 
-class Program : public testing::Test {
-protected:
-    void SetUp() override { dir = makeTempFolder(); }
-    void TearDown() override { removeFolder(dir); }
-    std::string dir;
-};
+class Program : public testing_support::TempFolderTest {};
 
 std::size_t indexOf(const std::string& text, const std::string& part) {
     auto at = text.find(part);

@@ -31,6 +31,8 @@ TestApp::TestApp(Options options) : options_(std::move(options)) {
     o.dataDir = dataDir_;
     o.seed = options_.seed;
     o.physicsStep = options_.physicsStep;
+    // Tests compare whole runs of lines, so none may drop out of the ring.
+    o.logLines = 200000;
     auto extra = options_.registerClasses;
     o.registerClasses = [extra](host::ClassRegistry& r) {
         host::registerHostClasses(r);

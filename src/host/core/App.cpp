@@ -8,7 +8,7 @@
 namespace host {
 
 App::App(AppOptions options)
-    : options_(std::move(options)), random_(options_.seed), assets_(options_.assetRoots) {
+    : options_(std::move(options)), log_(options_.logLines), random_(options_.seed), assets_(options_.assetRoots) {
     time_.fixedStep_ = options_.physicsStep > 0.0005f ? options_.physicsStep : 0.02f;
     if (options_.registerClasses) options_.registerClasses(classes_);
     classes_.resetStatics();

@@ -45,6 +45,9 @@ struct AppOptions {
     // spiralling into ever longer frames.
     int maxPhysicsStepsPerFrame = 5;
     bool headless = true;
+    // The newest lines the log keeps in memory: enough to look back over a few seconds of
+    // play, little enough for a phone. Tests, which read whole runs, keep many more.
+    std::size_t logLines = 2000;
 };
 
 // One running game: the objects of the current scene (and those kept across loads), the

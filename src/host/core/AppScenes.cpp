@@ -70,6 +70,8 @@ bool App::enterScene(const std::string& name) {
     destroyNow(std::move(old));
     build->commit();
     sceneName_ = name;
+    // Before what the services say about the new scene: a log reads as the route taken.
+    log_.info("scene '" + name + "' loaded");
     for (auto& s : serviceOrder_) s->sceneLoaded();
     return true;
 }

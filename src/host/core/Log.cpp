@@ -1,5 +1,7 @@
 #include "host/core/Log.h"
 
+#include <filesystem>
+
 namespace host {
 
 namespace {
@@ -22,8 +24,13 @@ void Log::write(LogLevel level, std::string_view text) {
     if (lines_.size() >= capacity_) lines_.pop_front();
     lines_.push_back(LogLine{frame_, level, std::string(text)});
     if (file_) {
-        std::fprintf(file_, "%llu %s %.*s\n", static_cast<unsigned long long>(frame_), levelName(level),
-                     static_cast<int>(text.size()), text.data());
+        fileLine_ = std::to_string(frame_);
+        fileLine_ += ' ';
+        fileLine_ += levelName(level);
+        fileLine_ += ' ';
+        fileLine_ += text;
+        fileLine_ += '\n';
+        writeToFile(fileLine_);
     }
     if (console_ || (consoleErrors_ && level != LogLevel::Info)) {
         std::fprintf(level == LogLevel::Info ? stdout : stderr, "[%s] %.*s\n", levelName(level),
@@ -31,11 +38,37 @@ void Log::write(LogLevel level, std::string_view text) {
     }
 }
 
+void Log::writeToFile(std::string_view line) {
+    if (maxFileBytes_ > 0 && fileBytes_ > 0 && fileBytes_ + line.size() > maxFileBytes_) {
+        startNextFile();
+        if (!file_) return;
+    }
+    std::fwrite(line.data(), 1, line.size(), file_);
+    fileBytes_ += line.size();
+}
+
+void Log::startNextFile() {
+    std::fclose(file_);
+    file_ = nullptr;
+    std::error_code ec;
+    std::filesystem::rename(filePath_, filePath_ + ".1", ec);
+    file_ = std::fopen(filePath_.c_str(), "w");
+    fileBytes_ = 0;
+    if (file_)
+        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    else
+        // Nothing else is left to say it: the lines from here on are in memory only.
+        std::fprintf(stderr, "log: cannot start a new log file %s\n", filePath_.c_str());
+}
+
 bool Log::openFile(const std::string& path) {
     closeFile();
     file_ = std::fopen(path.c_str(), "w");
-    if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-    return file_ != nullptr;
+    if (!file_) return false;
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    filePath_ = path;
+    fileBytes_ = 0;
+    return true;
 }
 
 void Log::closeFile() {

@@ -48,6 +48,13 @@ void loadInstallationConfig(App& app, std::vector<std::string>& errors) {
         else if (std::string e = app.layers().load(v); !e.empty())
             report("config/layers.json: " + e);
     }
+    if (const DataValue* cap = app.settings().raw("log.maxFileBytes")) {
+        if (cap->isNumber() && cap->asNumber() >= 1)
+            app.log().setMaxFileBytes(static_cast<std::uint64_t>(std::min(cap->asNumber(), 1e15)));
+        else
+            report("settings: log.maxFileBytes must be a number of bytes above 0, got " + cap->describe() + "; using " +
+                   std::to_string(app.log().maxFileBytes()));
+    }
     app.setPhysicsStep(static_cast<float>(app.settings().number("physics.step", app.options().physicsStep)));
     double maxSteps = app.settings().number("physics.maxStepsPerFrame", app.options().maxPhysicsStepsPerFrame);
     app.setMaxPhysicsStepsPerFrame(std::max(1, static_cast<int>(maxSteps)));

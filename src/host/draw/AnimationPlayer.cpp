@@ -26,6 +26,7 @@ void AnimationPlayer::setAnimation(AnimationSetPtr set) {
     elapsed_ = 0;
     finished_ = false;
     targets_.clear();
+    unknownTold_.reset();
 }
 
 const std::string& AnimationPlayer::stateName() const {
@@ -36,9 +37,12 @@ const std::string& AnimationPlayer::stateName() const {
 bool AnimationPlayer::play(std::string_view name) {
     const AnimationState* s = set_ ? set_->find(name) : nullptr;
     if (!s) {
-        app().log().error("no animation state '" + std::string(name) + "' on " + object().path());
+        if (!unknownTold_ || *unknownTold_ != name)
+            app().log().error("no animation state '" + std::string(name) + "' on " + object().path());
+        unknownTold_ = std::string(name);
         return false;
     }
+    unknownTold_.reset();
     state_ = s;
     elapsed_ = 0;
     fresh_ = true;

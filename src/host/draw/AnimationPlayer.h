@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,8 @@ public:
     void setAnimation(AnimationSetPtr set);
 
     // Starts the state from its beginning, also when it is playing already. The first
-    // frame it shows is the state at time 0. False (and a log line) if there is no such
-    // state.
+    // frame it shows is the state at time 0. False (and a log line, once for repeated asks
+    // of the same name) if there is no such state.
     bool play(std::string_view state);
     bool hasState(std::string_view state) const { return set_ && set_->find(state); }
     // Empty when nothing has been played.
@@ -65,6 +66,9 @@ private:
     bool unscaled_ = false;
     std::vector<ObjectRef> targets_;
     std::vector<bool> missingTold_;
+    // The unknown state last asked for: game code that plays a state every frame gets its
+    // log line once, and again only after it has asked for another.
+    std::optional<std::string> unknownTold_;
     Animations* service_ = nullptr;
 };
 

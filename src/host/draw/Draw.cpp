@@ -83,6 +83,9 @@ struct Draw::Impl {
     bool frameDrawn = false;
     bool warnedLeak = false;
     bool warnedBlit = false;
+    // The window size the frame picture last failed at: it is tried again every frame, but
+    // said once per size.
+    ScreenSize frameFailedAt;
 
     bool windowed() const { return options.window != nullptr; }
     // Where the frame is composed: the frame texture in a window, the offscreen surface headless.
@@ -143,8 +146,13 @@ void Draw::Impl::followWindow() {
     frameSize = screen;
     if (screen.width > 0 && screen.height > 0) {
         frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen.width, screen.height);
-        if (frame) SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-        else app.log().error(std::string("cannot make the frame picture: ") + SDL_GetError());
+        if (frame) {
+            SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+            frameFailedAt = {};
+        } else if (frameFailedAt != screen) {
+            app.log().error(std::string("cannot make the frame picture: ") + SDL_GetError());
+            frameFailedAt = screen;
+        }
     }
     frameDrawn = false;
 }

@@ -7,15 +7,10 @@ namespace host {
 
 bool RouteSeeker::request(Vec3 start, Vec3 end, Callback callback) {
     if (!alive() || object().removalPending()) return false;
-    if (waiting_) {
-        app().log().warning("route seeker on " + object().path() + ": an earlier request still waits; this one is refused");
-        return false;
-    }
+    if (waiting_) return refuse("an earlier request still waits; this one is refused");
     Routes* routes = app().service<Routes>();
-    if (!routes) {
-        app().log().warning("route seeker on " + object().path() + ": there is no route service");
-        return false;
-    }
+    if (!routes) return refuse("there is no route service");
+    toldRefusal_ = false;
     if (service_ != routes) {
         if (service_) service_->forget(*this);
         service_ = routes;
@@ -26,6 +21,12 @@ bool RouteSeeker::request(Vec3 start, Vec3 end, Callback callback) {
     callback_ = std::move(callback);
     routes->enqueue(*this, ticket_, start, end);
     return true;
+}
+
+bool RouteSeeker::refuse(const char* why) {
+    if (!toldRefusal_) app().log().warning("route seeker on " + object().path() + ": " + why);
+    toldRefusal_ = true;
+    return false;
 }
 
 void RouteSeeker::answer(std::uint64_t ticket, const Route& route) {

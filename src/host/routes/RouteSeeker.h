@@ -23,6 +23,7 @@ public:
     bool isDone() const { return !waiting_; }
     // Queues a request from `start` to `end` (world points). Refused, with a logged
     // warning, while an earlier request still waits or when there is no route service.
+    // Callers tend to ask every frame: the warning comes once until a request is taken.
     bool request(Vec3 start, Vec3 end, Callback callback);
     // The route of the last answered request (error or not).
     const Route& lastRoute() const { return last_; }
@@ -38,6 +39,7 @@ public:
 private:
     friend class Routes;
     void withdraw();
+    bool refuse(const char* why);
     // Called by the service with the answer to request `ticket`.
     void answer(std::uint64_t ticket, const Route& route);
 
@@ -46,6 +48,7 @@ private:
     std::uint64_t ticket_ = 0;
     Callback callback_;
     Route last_;
+    bool toldRefusal_ = false;
 };
 
 }  // namespace host

@@ -135,3 +135,19 @@ TEST(SceneLoad, RoutinesAndTimersOfTheOldSceneEnd) {
     t.step(3);
     EXPECT_EQ(ticks, 3);
 }
+
+TEST(SceneLoad, TheLogShowsTheRouteThroughTheScenes) {
+    TestApp t(opts());
+    ASSERT_TRUE(t.loadScene("First"));
+    t.path("Local")->add<Loader>().scene = "Second";
+    t.step(2);
+    EXPECT_FALSE(t.loadScene("Broken"));
+    EXPECT_FALSE(t.app().loadScene("Nowhere"));
+    ASSERT_TRUE(t.loadScene("First"));
+    std::vector<std::pair<std::uint64_t, std::string>> route;
+    for (const auto& l : t.log().lines())
+        if (l.text.find("' loaded") != std::string::npos) route.emplace_back(l.frame, l.text);
+    // The load asked for in frame 1 happens at its end, and says so in that frame.
+    EXPECT_EQ(route, (std::vector<std::pair<std::uint64_t, std::string>>{
+                         {0, "scene 'First' loaded"}, {1, "scene 'Second' loaded"}, {2, "scene 'First' loaded"}}));
+}

@@ -212,6 +212,26 @@ TEST_F(Animation, UnknownStatesAndMissingTargetsAreReportedOnce) {
     EXPECT_NE(t_.errors()[1].find("no object 'Shield'"), std::string::npos);
 }
 
+TEST_F(Animation, AnUnknownStateAskedForEveryFrameIsReportedOncePerName) {
+    auto errorsNaming = [this](const char* state) {
+        std::size_t n = 0;
+        for (const auto& e : t_.errors()) n += e.find(std::string("'") + state + "'") != std::string::npos;
+        return n;
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(player_->play("Dance"));
+        t_.step();
+    }
+    EXPECT_EQ(errorsNaming("Dance"), 1u);
+    EXPECT_FALSE(player_->play("Jig"));
+    EXPECT_FALSE(player_->play("Dance"));
+    EXPECT_EQ(errorsNaming("Jig"), 1u);
+    EXPECT_EQ(errorsNaming("Dance"), 2u) << "another name came in between";
+    ASSERT_TRUE(player_->play("Hit"));
+    EXPECT_FALSE(player_->play("Dance"));
+    EXPECT_EQ(errorsNaming("Dance"), 3u) << "a state played in between";
+}
+
 TEST(AnimationData, MistakesNameTheFieldTheStateAndTheKey) {
     struct Case {
         const char* animation;

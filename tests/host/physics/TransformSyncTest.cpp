@@ -183,3 +183,21 @@ TEST(TransformSync, ASceneChangeLeavesNothingBehind) {
     t.step(3);
     EXPECT_EQ(t.log().count("zone enter Crate"), 1u);
 }
+
+TEST(TransformSync, AnObjectKeptAtAPositionThatIsNotANumberIsReportedOncePerVisit) {
+    Fixture f;
+    Object& crate = makeCrate(f.app(), "Crate", {0, 10});
+    f.t.step();
+    auto moveBadly = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            crate.transform().setPosition({std::nanf(""), 10, 0});
+            f.t.step();
+        }
+    };
+    moveBadly(10);
+    EXPECT_EQ(f.t.errors().size(), 1u);
+    crate.transform().setPosition({0, 10, 0});
+    f.t.step();
+    moveBadly(3);
+    EXPECT_EQ(f.t.errors().size(), 2u) << "a good position came in between";
+}

@@ -123,6 +123,36 @@ TEST(Routes, OneRequestAtATimeAndAnAnswerMayAskAgain) {
     EXPECT_EQ(chaser.heard[1].waypoints.front(), chaser.to);
 }
 
+TEST(Routes, ARefusalIsSaidOnceUntilARequestIsTaken) {
+    auto ignore = [](const Route&) {};
+    const Vec3 from{2, 2, 0}, to{17, 2, 0};
+    {
+        TestApp t(routesAppOptions(kLevel, unitCells()));
+        ASSERT_TRUE(t.loadSceneText(kScene));
+        auto* seeker = t.component<RouteSeeker>("Enemy");
+        ASSERT_TRUE(seeker->request(from, to, ignore));
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(seeker->request(from, to, ignore));
+        EXPECT_EQ(t.log().countContaining("an earlier request still waits"), 1u);
+        t.step(2);
+        ASSERT_TRUE(seeker->isDone());
+        ASSERT_TRUE(seeker->request(from, to, ignore));
+        EXPECT_FALSE(seeker->request(from, to, ignore));
+        EXPECT_EQ(t.log().countContaining("an earlier request still waits"), 2u) << "a new wait, a new warning";
+    }
+    {
+        TestApp::Options o;
+        o.gameAssets = false;
+        TestApp t(o);
+        ASSERT_TRUE(t.loadSceneText(kScene));
+        auto* seeker = t.component<RouteSeeker>("Enemy");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(seeker->request(from, to, ignore));
+            t.step();
+        }
+        EXPECT_EQ(t.log().countContaining("there is no route service"), 1u);
+    }
+}
+
 TEST(Routes, NoAnswerReachesAnObjectThatIsGoneOrGoing) {
     enum class When { BeforeItsTurn, WhileDisabled, AfterWaitingFrames };
     for (When when : {When::BeforeItsTurn, When::WhileDisabled, When::AfterWaitingFrames}) {

@@ -47,9 +47,12 @@ void PhysicsWorld::contactChanged(b2Contact* contact, bool begin) {
 
 void PhysicsWorld::teleport(BodyRecord& b, Vec2 position, float rotation) {
     if (!finite(position) || !std::isfinite(rotation)) {
-        app_.log().error("physics: '" + b.object->path() + "' was moved to a position that is not a number");
+        if (!b.toldNotANumber)
+            app_.log().error("physics: '" + b.object->path() + "' was moved to a position that is not a number");
+        b.toldNotANumber = true;
         return;
     }
+    b.toldNotANumber = false;
     b2Body* body = b.body;
     // A shape without a body that game code moves is a kinematic shape: kept awake, so
     // that it meets bodies that have gone to sleep.

@@ -45,6 +45,9 @@ struct BodyRecord {
     // The poses after the last two steps, for drawing in between.
     Vec2 previousPosition{}, currentPosition{};
     float previousRotation = 0, currentRotation = 0;
+    // Game code that moves an object to a position that is not a number tends to do so
+    // every frame: said once, and again only after a good position in between.
+    bool toldNotANumber = false;
 };
 
 struct ShapeRecord {
