@@ -5,6 +5,7 @@
 #include "weapons/WeaponController.h"
 
 using state::staticinfo;
+using host::PictureData;
 using testing_support::TestApp;
 using weapons::WeaponController;
 
@@ -83,19 +84,48 @@ TEST(WeaponController, EachRowSetsItsStatistics) {
 }
 
 TEST(WeaponController, TheEmptyHandKeepsThePreviousWeaponsStatisticsAndPicture) {
-    TestApp t(opts());
-    staticinfo::Guns = {3, 4, 9};
-    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "W", "components": [
-      {"type": "SpriteRenderer"}, {"type": "WeaponController", "sr": "W"}]}]})"));
-    t.step();
-    auto* w = t.component<WeaponController>("W");
-    auto* sr = t.path("W")->get<host::SpriteRenderer>();
-    host::Picture held = sr->picture();  // the shuriken's (none is set in this scene)
-    w->Switch();                         // empty hand
-    EXPECT_FALSE(WeaponController::Equipped);
-    EXPECT_EQ(WeaponController::CurrentDamage, 2);
-    EXPECT_EQ(WeaponController::BulletOS, 0);
-    EXPECT_EQ(sr->picture(), held);
+    struct Case {
+        std::vector<int> owned;
+        int previous;         // the weapon held before the empty hand
+        const char* picture;  // what the hand still shows
+        float damage, kind;
+    };
+    // Each weapon has a picture of its own, so the one that stays can only be the last one
+    // applied; the banana reaches the empty hand only after the search has passed 10.
+    const Case cases[] = {
+        {{3, 4}, 3, "weapons/shuriken", 2, 0},
+        {{0, 4}, 0, "weapons/assault_rifle", 5, 1},
+        {{4, 9}, 9, "weapons/holy_banana", 20, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TestApp t(opts());
+        staticinfo::Guns = c.owned;
+        ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "W", "components": [
+          {"type": "SpriteRenderer"}, {"type": "WeaponController", "sr": "W",
+           "AssaultRifle": "weapons/assault_rifle", "Shuriken": "weapons/shuriken", "Shotgun": "weapons/shotgun",
+           "Uzi": "weapons/uzi", "ScopedARR": "weapons/scoped_ar", "Pistoll": "weapons/pistol",
+           "Minisniperr": "weapons/mini_sniper", "Minigunn": "weapons/minigun", "Banananaaa": "weapons/holy_banana",
+           "Matrixx": "weapons/nine_to_five"}]}]})"))
+            << testing::PrintToString(t.errors());
+        t.step();
+        auto* w = t.component<WeaponController>("W");
+        auto* sr = t.path("W")->get<host::SpriteRenderer>();
+        w->Select = c.previous;
+        w->Switch();
+        ASSERT_EQ(sr->picture().name(), c.picture);
+        const PictureData* held = sr->picture().data();
+
+        for (int press = 0; press < 3 && w->chosenText() != "Empty Hand"; ++press) w->Switch();
+        ASSERT_EQ(w->chosenText(), "Empty Hand");
+        t.step();
+        EXPECT_FALSE(WeaponController::Equipped);
+        EXPECT_EQ(WeaponController::CurrentDamage, c.damage);
+        EXPECT_EQ(WeaponController::BulletOS, c.kind);
+        ASSERT_TRUE(sr->picture());
+        EXPECT_EQ(sr->picture().name(), c.picture);
+        EXPECT_EQ(sr->picture().data(), held);  // untouched since the weapon put it there
+    }
 }
 
 TEST(WeaponController, AWeaponBoughtLaterIsSelectableAtOnce) {

@@ -25,7 +25,8 @@ ww
 )";
 
 // Shrinks the camera's picture to `width` x `height` and enlarges it back over the
-// destination, as the game's pixel-exact camera does.
+// destination: a hook that uses all the service offers one (temporary targets, both
+// samplings, the destination), with switches to misuse it.
 struct Pixelate : host::Behaviour {
     int width = 8, height = 8;
     bool point = true;
