@@ -18,103 +18,102 @@ struct Parser {
     const std::string& file;
     std::vector<std::string>& errors;
 
-    void fail(const std::string& where, const std::string& msg) { errors.push_back(file + ": " + where + ": " + msg); }
+    // False, so that a reader can refuse with `return fail(...)`.
+    bool fail(const std::string& where, const std::string& msg) {
+        errors.push_back(file + ": " + where + ": " + msg);
+        return false;
+    }
+
+    bool expected(const std::string& where, const std::string& key, const std::string& what, const DataValue& got) {
+        return fail(where, "'" + key + "': expected " + what + ", got " + got.describe());
+    }
 
     bool object(const DataValue& v, ObjectSpec& out, const std::string& where) {
         out.where = where;
-        if (!v.isObject()) {
-            fail(where, "expected an object, got " + v.describe());
-            return false;
-        }
+        if (!v.isObject()) return fail(where, "expected an object, got " + v.describe());
         bool ok = true;
-        for (const auto& [key, value] : v.members()) {
-            if (key == "name" || key == "tag") {
-                if (!value.isString()) {
-                    fail(where, "'" + key + "': expected a text, got " + value.describe());
-                    ok = false;
-                } else if (key == "name") {
-                    out.name = value.asString();
-                } else {
-                    out.tag = value.asString();
-                }
-            } else if (key == "layer") {
-                if (!value.isString() && !value.isIntegral()) {
-                    fail(where, "'layer': expected a layer name or number, got " + value.describe());
-                    ok = false;
-                } else {
-                    out.layer = value;
-                }
-            } else if (key == "active" || key == "keep") {
-                if (!value.isBool()) {
-                    fail(where, "'" + key + "': expected true or false, got " + value.describe());
-                    ok = false;
-                } else if (key == "active") {
-                    out.active = value.asBool();
-                } else {
-                    out.keep = value.asBool();
-                }
-            } else if (key == "position" || key == "scale") {
-                Vec3 vec;
-                if (!readVec(value, vec, key == "scale" ? 1.0f : 0.0f)) {
-                    fail(where, "'" + key + "': expected [x, y] or [x, y, z], got " + value.describe());
-                    ok = false;
-                } else if (key == "position") {
-                    out.position = vec;
-                } else {
-                    out.scale = vec;
-                }
-            } else if (key == "rotation") {
-                if (!value.isNumber()) {
-                    fail(where, "'rotation': expected degrees, got " + value.describe());
-                    ok = false;
-                } else {
-                    out.rotation = static_cast<float>(value.asNumber());
-                }
-            } else if (key == "template") {
-                if (!value.isString() || value.asString().empty()) {
-                    fail(where, "'template': expected a template name, got " + value.describe());
-                    ok = false;
-                } else {
-                    out.templateName = value.asString();
-                }
-            } else if (key == "set") {
-                ok = overrides(value, out, where) && ok;
-            } else if (key == "components") {
-                ok = components(value, out, where) && ok;
-            } else if (key == "children") {
-                if (!value.isArray()) {
-                    fail(where, "'children': expected a list, got " + value.describe());
-                    ok = false;
-                    continue;
-                }
-                for (std::size_t i = 0; i < value.items().size(); ++i) {
-                    ObjectSpec child;
-                    ok = object(value.items()[i], child, where + ".children[" + std::to_string(i) + "]") && ok;
-                    out.children.push_back(std::move(child));
-                }
-            } else if (key == "comment" || key == "_comment") {
-                // Notes for whoever edits the file.
-            } else {
-                fail(where, "unknown key '" + key + "'");
-                ok = false;
-            }
-        }
-        if (!out.templateName.empty() && !out.components.empty()) {
-            fail(where, "a template instance takes 'set', not 'components'");
-            ok = false;
-        }
-        if (out.templateName.empty() && !out.overrides.empty()) {
-            fail(where, "'set' is only for template instances");
-            ok = false;
+        // Every member is read, so that one pass tells every problem of the object.
+        for (const auto& [key, value] : v.members()) ok = member(key, value, out, where) && ok;
+        return instanceShape(out, where) && ok;
+    }
+
+    bool member(const std::string& key, const DataValue& value, ObjectSpec& out, const std::string& where) {
+        if (key == "name") return text(where, key, value, out.name);
+        if (key == "tag") return text(where, key, value, out.tag);
+        if (key == "layer") return layer(where, value, out.layer);
+        if (key == "active") return flag(where, key, value, out.active);
+        if (key == "keep") return flag(where, key, value, out.keep);
+        if (key == "position") return coordinates(where, key, value, 0, out.position);
+        if (key == "scale") return coordinates(where, key, value, 1, out.scale);
+        if (key == "rotation") return degrees(where, value, out.rotation);
+        if (key == "template") return templateName(where, value, out.templateName);
+        if (key == "set") return overrides(value, out, where);
+        if (key == "components") return components(value, out, where);
+        if (key == "children") return children(value, out, where);
+        if (key == "comment" || key == "_comment") return true;  // notes for whoever edits the file
+        return fail(where, "unknown key '" + key + "'");
+    }
+
+    bool text(const std::string& where, const std::string& key, const DataValue& v, std::optional<std::string>& out) {
+        if (!v.isString()) return expected(where, key, "a text", v);
+        out = v.asString();
+        return true;
+    }
+
+    bool layer(const std::string& where, const DataValue& v, DataValue& out) {
+        if (!v.isString() && !v.isIntegral()) return expected(where, "layer", "a layer name or number", v);
+        out = v;
+        return true;
+    }
+
+    template <class Flag>
+    bool flag(const std::string& where, const std::string& key, const DataValue& v, Flag& out) {
+        if (!v.isBool()) return expected(where, key, "true or false", v);
+        out = v.asBool();
+        return true;
+    }
+
+    bool coordinates(const std::string& where, const std::string& key, const DataValue& v, float defaultZ,
+                     std::optional<Vec3>& out) {
+        Vec3 vec;
+        if (!readVec(v, vec, defaultZ)) return expected(where, key, "[x, y] or [x, y, z]", v);
+        out = vec;
+        return true;
+    }
+
+    bool degrees(const std::string& where, const DataValue& v, std::optional<float>& out) {
+        if (!v.isNumber()) return expected(where, "rotation", "degrees", v);
+        out = static_cast<float>(v.asNumber());
+        return true;
+    }
+
+    bool templateName(const std::string& where, const DataValue& v, std::string& out) {
+        if (!v.isString() || v.asString().empty()) return expected(where, "template", "a template name", v);
+        out = v.asString();
+        return true;
+    }
+
+    bool children(const DataValue& v, ObjectSpec& out, const std::string& where) {
+        if (!v.isArray()) return expected(where, "children", "a list", v);
+        bool ok = true;
+        for (std::size_t i = 0; i < v.items().size(); ++i) {
+            ObjectSpec child;
+            ok = object(v.items()[i], child, where + ".children[" + std::to_string(i) + "]") && ok;
+            out.children.push_back(std::move(child));
         }
         return ok;
     }
 
+    // A template instance changes the template's components; any other object brings its own.
+    bool instanceShape(const ObjectSpec& o, const std::string& where) {
+        if (!o.templateName.empty() && !o.components.empty())
+            return fail(where, "a template instance takes 'set', not 'components'");
+        if (o.templateName.empty() && !o.overrides.empty()) return fail(where, "'set' is only for template instances");
+        return true;
+    }
+
     bool components(const DataValue& v, ObjectSpec& out, const std::string& where) {
-        if (!v.isArray()) {
-            fail(where, "'components': expected a list, got " + v.describe());
-            return false;
-        }
+        if (!v.isArray()) return expected(where, "components", "a list", v);
         bool ok = true;
         for (std::size_t i = 0; i < v.items().size(); ++i) {
             const DataValue& c = v.items()[i];

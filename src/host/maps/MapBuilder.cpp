@@ -121,89 +121,146 @@ void MapBuilder::layers(const std::vector<TiledLayer>& list, Object& parent, con
     }
 }
 
+// What a tile layer's properties say of its collision.
+struct MapBuilder::Collision {
+    bool solid = false;
+    std::string physicsLayer;  // by name, unless
+    int physicsIndex = -1;     // given by number
+};
+
+// Cells whose tile no tile set holds, reported once per layer with how many there are.
+struct MapBuilder::UnknownTiles {
+    std::uint32_t firstId = 0;
+    std::size_t firstCell = 0, count = 0;
+    void add(std::uint32_t id, std::size_t cell) {
+        if (count++ > 0) return;
+        firstId = id;
+        firstCell = cell;
+    }
+};
+
 void MapBuilder::tileLayer(const TiledLayer& layer, Object& o, const Frame& frame, const Inherited& from) {
     auto& r = *o.get<TileLayerRenderer>();
-    App& app = builder_.app();
-    bool solid = false;
-    std::string physicsLayer = app.settings().text("maps.solidLayer", "Default");
-    int physicsIndex = -1;
-    for (const auto& p : layer.properties) {
-        auto fail = [&](const std::string& why) { builder_.addError(at(layer) + ": property '" + p.name + "': " + why); };
-        if (p.name == "solid") {
-            if (p.type != "bool" || !p.value.isBool()) fail("expected a bool");
-            else solid = p.value.asBool();
-        } else if (p.name == "sortingLayer") {
-            SortingLayer sorting;
-            if (!p.value.isString()) fail("expected a sorting layer name");
-            else if (!findSortingLayer(app.settings(), p.value.asString(), sorting))
-                fail("no sorting layer '" + p.value.asString() + "' (the settings' draw.sortingLayers has " +
-                     list(sortingLayerNames(app.settings())) + ")");
-            else r.setSortingLayer(sorting);
-        } else if (p.name == "order") {
-            if (p.type != "int" || !p.value.isIntegral()) fail("expected an int");
-            else r.setOrderInLayer(static_cast<int>(std::clamp(p.value.asNumber(), -1e9, 1e9)));
-        } else if (p.name == "physicsLayer") {
-            if (p.type == "int" && p.value.isIntegral() && p.value.asNumber() >= 0 && p.value.asNumber() < Layers::kCount)
-                physicsIndex = static_cast<int>(p.value.asNumber());
-            else if (p.value.isString() && p.type != "int")
-                physicsLayer = p.value.asString();
-            else
-                fail("expected a layer name or a number from 0 to 31");
-        } else {
-            fail("unknown (a tile layer knows 'solid', 'sortingLayer', 'order' and 'physicsLayer')");
-        }
-    }
-
-    // Cells whose tile no tile set holds are reported once per layer, with how many there are.
-    std::uint32_t badGid = 0;
-    std::size_t badCells = 0, firstBad = 0;
-    const int columns = layer.width, rows = layer.height;
-    r.setGrid(columns, rows, {static_cast<float>(map_.tileWidth) / frame.pixelsPerUnit,
-                              static_cast<float>(map_.tileHeight) / frame.pixelsPerUnit});
+    const Collision collision = tileLayerProperties(layer, r);
+    r.setGrid(layer.width, layer.height, {static_cast<float>(map_.tileWidth) / frame.pixelsPerUnit,
+                                          static_cast<float>(map_.tileHeight) / frame.pixelsPerUnit});
     r.setTiles(tiles_, frame.pixelsPerUnit);
     r.setColor(from.color);
     r.setEnabled(from.visible);
+    const std::vector<std::uint8_t> filled = placeTiles(layer, r);
+    if (collision.solid) solidShapes(layer, o, collision, filled);
+}
+
+namespace {
+
+// Each reader of a tile layer property applies it and says what is wrong with it, "" when
+// nothing is.
+
+std::string solidProperty(const TiledProperty& p, bool& solid) {
+    if (p.type != "bool" || !p.value.isBool()) return "expected a bool";
+    solid = p.value.asBool();
+    return "";
+}
+
+std::string sortingLayerProperty(const TiledProperty& p, const Settings& settings, TileLayerRenderer& r) {
+    SortingLayer sorting;
+    if (!p.value.isString()) return "expected a sorting layer name";
+    if (!findSortingLayer(settings, p.value.asString(), sorting))
+        return "no sorting layer '" + p.value.asString() + "' (the settings' draw.sortingLayers has " +
+               list(sortingLayerNames(settings)) + ")";
+    r.setSortingLayer(sorting);
+    return "";
+}
+
+std::string orderProperty(const TiledProperty& p, TileLayerRenderer& r) {
+    if (p.type != "int" || !p.value.isIntegral()) return "expected an int";
+    r.setOrderInLayer(static_cast<int>(std::clamp(p.value.asNumber(), -1e9, 1e9)));
+    return "";
+}
+
+std::string physicsLayerProperty(const TiledProperty& p, std::string& name, int& index) {
+    if (p.type == "int" && p.value.isIntegral() && p.value.asNumber() >= 0 && p.value.asNumber() < Layers::kCount)
+        index = static_cast<int>(p.value.asNumber());
+    else if (p.value.isString() && p.type != "int")
+        name = p.value.asString();
+    else
+        return "expected a layer name or a number from 0 to 31";
+    return "";
+}
+
+}  // namespace
+
+MapBuilder::Collision MapBuilder::tileLayerProperties(const TiledLayer& layer, TileLayerRenderer& r) {
+    Collision collision;
+    collision.physicsLayer = builder_.app().settings().text("maps.solidLayer", "Default");
+    for (const auto& p : layer.properties) {
+        const std::string problem = tileLayerProperty(p, r, collision);
+        if (!problem.empty()) builder_.addError(at(layer) + ": property '" + p.name + "': " + problem);
+    }
+    return collision;
+}
+
+std::string MapBuilder::tileLayerProperty(const TiledProperty& p, TileLayerRenderer& r, Collision& collision) {
+    if (p.name == "solid") return solidProperty(p, collision.solid);
+    if (p.name == "sortingLayer") return sortingLayerProperty(p, builder_.app().settings(), r);
+    if (p.name == "order") return orderProperty(p, r);
+    if (p.name == "physicsLayer") return physicsLayerProperty(p, collision.physicsLayer, collision.physicsIndex);
+    return "unknown (a tile layer knows 'solid', 'sortingLayer', 'order' and 'physicsLayer')";
+}
+
+std::vector<std::uint8_t> MapBuilder::placeTiles(const TiledLayer& layer, TileLayerRenderer& r) {
+    UnknownTiles unknown;
     std::vector<std::uint8_t> filled(layer.cells.size(), 0);
     for (std::size_t i = 0; i < layer.cells.size(); ++i) {
-        std::uint32_t gid = layer.cells[i];
-        std::uint32_t id = gid & tiled_gid::kIdMask;
+        const std::uint32_t gid = layer.cells[i];
+        const std::uint32_t id = gid & tiled_gid::kIdMask;
         if (id == 0) continue;
-        // The tile set with the highest first id at or below this id holds it, if any does.
-        std::uint32_t tile = 0;
-        for (std::size_t s = map_.tileSets.size(); s-- > 0;) {
-            const TiledTileSet& set = map_.tileSets[s];
-            if (set.firstGid > id) continue;
-            std::uint32_t local = id - set.firstGid;
-            if (local < set.tiles.size() && !set.tiles[local].image.empty()) tile = firstTile_[s] + local + 1;
-            break;
-        }
+        const std::uint32_t tile = tileFor(id);
         if (!tile) {
-            if (badCells++ == 0) {
-                badGid = id;
-                firstBad = i;
-            }
+            unknown.add(id, i);
             continue;
         }
         filled[i] = 1;
-        const auto across = static_cast<std::size_t>(columns);
+        const auto across = static_cast<std::size_t>(layer.width);
         r.setCell(static_cast<int>(i % across), static_cast<int>(i / across), {tile, tileFlips(gid)});
     }
-    if (badCells) {
-        std::string more = badCells > 1 ? ", and " + std::to_string(badCells - 1) + " more cells" : "";
-        builder_.addError(at(layer) + ": tile " + std::to_string(badGid) + " has no tile set (column " +
-                          std::to_string(firstBad % static_cast<std::size_t>(columns)) + ", row " +
-                          std::to_string(firstBad / static_cast<std::size_t>(columns)) + more + ")");
+    if (unknown.count) reportUnknownTiles(layer, unknown);
+    return filled;
+}
+
+std::uint32_t MapBuilder::tileFor(std::uint32_t id) const {
+    // The tile set with the highest first id at or below this id holds it, if any does.
+    for (std::size_t s = map_.tileSets.size(); s-- > 0;) {
+        const TiledTileSet& set = map_.tileSets[s];
+        if (set.firstGid > id) continue;
+        const std::uint32_t local = id - set.firstGid;
+        const bool held = local < set.tiles.size() && !set.tiles[local].image.empty();
+        return held ? firstTile_[s] + local + 1 : 0;
     }
-    if (!solid) return;
-    if (physicsIndex < 0) physicsIndex = app.layers().indexOf(physicsLayer);
+    return 0;
+}
+
+void MapBuilder::reportUnknownTiles(const TiledLayer& layer, const UnknownTiles& unknown) {
+    const auto columns = static_cast<std::size_t>(layer.width);
+    std::string more = unknown.count > 1 ? ", and " + std::to_string(unknown.count - 1) + " more cells" : "";
+    builder_.addError(at(layer) + ": tile " + std::to_string(unknown.firstId) + " has no tile set (column " +
+                      std::to_string(unknown.firstCell % columns) + ", row " + std::to_string(unknown.firstCell / columns) +
+                      more + ")");
+}
+
+void MapBuilder::solidShapes(const TiledLayer& layer, Object& o, const Collision& collision,
+                             const std::vector<std::uint8_t>& filled) {
+    int physicsIndex = collision.physicsIndex;
+    if (physicsIndex < 0) physicsIndex = builder_.app().layers().indexOf(collision.physicsLayer);
     if (physicsIndex < 0) {
-        builder_.addError(at(layer) + ": physics layer '" + physicsLayer + "' is not in config/layers.json");
+        builder_.addError(at(layer) + ": physics layer '" + collision.physicsLayer + "' is not in config/layers.json");
         return;
     }
     o.setTag("Obstacle");
     o.setLayer(physicsIndex);
-    Vec2 cell = r.cellSize();
-    for (const CellRect& box : mergeCells(columns, rows, filled)) {
+    const Vec2 cell = o.get<TileLayerRenderer>()->cellSize();
+    const int rows = layer.height;
+    for (const CellRect& box : mergeCells(layer.width, rows, filled)) {
         auto& shape = builder_.addComponent<BoxShape>(o);
         shape.setSize({cell.x * static_cast<float>(box.columns), cell.y * static_cast<float>(box.rows)});
         shape.setOffset({cell.x * (static_cast<float>(box.column) + static_cast<float>(box.columns) / 2),

@@ -38,9 +38,18 @@ public:
 private:
     struct Frame;
     struct Inherited;
+    struct Collision;
+    struct UnknownTiles;
     void layers(const std::vector<TiledLayer>& list, Object& parent, const Frame& frame, const Inherited& from);
     void tileLayer(const TiledLayer& layer, Object& o, const Frame& frame, const Inherited& from);
-    void solidShapes(const TiledLayer& layer, Object& o, const Frame& frame);
+    Collision tileLayerProperties(const TiledLayer& layer, TileLayerRenderer& r);
+    std::string tileLayerProperty(const TiledProperty& p, TileLayerRenderer& r, Collision& collision);
+    // Puts each cell's tile on the renderer; the result marks the cells that got one.
+    std::vector<std::uint8_t> placeTiles(const TiledLayer& layer, TileLayerRenderer& r);
+    // The tile's place in tiles_ plus one; 0 when no tile set holds an image for the id.
+    std::uint32_t tileFor(std::uint32_t id) const;
+    void reportUnknownTiles(const TiledLayer& layer, const UnknownTiles& unknown);
+    void solidShapes(const TiledLayer& layer, Object& o, const Collision& collision, const std::vector<std::uint8_t>& filled);
     void objectLayer(const TiledLayer& layer, Object& o, const Frame& frame);
     void templateObject(const TiledObject& t, Object& layerObject, const Frame& frame);
     void markerObject(const TiledObject& t, Object& layerObject, const Frame& frame);

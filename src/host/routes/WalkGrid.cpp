@@ -77,8 +77,14 @@ WalkGrid WalkGrid::fromCells(int width, int height, float cellSize, Vec2 origin,
 }
 
 void WalkGrid::finish(const std::vector<bool>& blocked) {
-    const int s = stride();
-    const std::size_t n = static_cast<std::size_t>(s) * static_cast<std::size_t>(height_ + 2);
+    const std::vector<std::uint8_t> open = openCells(blocked);
+    findMoves(open);
+    findRegions(open);
+    findNearestWalkable(open);
+}
+
+std::vector<std::uint8_t> WalkGrid::openCells(const std::vector<bool>& blocked) {
+    const std::size_t n = static_cast<std::size_t>(stride()) * static_cast<std::size_t>(height_ + 2);
     std::vector<std::uint8_t> open(n, 0);
     cx_.assign(n, -1);
     cy_.assign(n, -1);
@@ -93,78 +99,91 @@ void WalkGrid::finish(const std::vector<bool>& blocked) {
                 ++walkable_;
             }
         }
+    return open;
+}
 
-    moves_.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!open[i]) continue;
-        std::uint8_t m = 0;
-        for (int d = 0; d < 8; ++d) {
-            auto to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + offset(d));
-            if (!open[to]) continue;
-            // A diagonal step needs both cells beside it: agents do not squeeze past corners.
-            if (d >= 4 && (!open[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + kDx[d])] ||
-                           !open[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + kDy[d] * s)]))
-                continue;
-            m = static_cast<std::uint8_t>(m | (1u << d));
-        }
-        moves_[i] = m;
+void WalkGrid::findMoves(const std::vector<std::uint8_t>& open) {
+    moves_.assign(open.size(), 0);
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (open[i]) moves_[i] = movesFrom(i, open);
+}
+
+std::uint8_t WalkGrid::movesFrom(std::size_t i, const std::vector<std::uint8_t>& open) const {
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    std::uint8_t m = 0;
+    for (int d = 0; d < 8; ++d) {
+        if (!open[static_cast<std::size_t>(at + offset(d))]) continue;
+        // A diagonal step needs both cells beside it: agents do not squeeze past corners.
+        if (d >= 4 && (!open[static_cast<std::size_t>(at + kDx[d])] ||
+                       !open[static_cast<std::size_t>(at + kDy[d] * stride())]))
+            continue;
+        m = static_cast<std::uint8_t>(m | (1u << d));
     }
+    return m;
+}
 
-    // Regions: moves are symmetric, so a flood over them finds what reaches what.
-    region_.assign(n, 0);
+// Moves are symmetric, so a flood over them finds what reaches what.
+void WalkGrid::findRegions(const std::vector<std::uint8_t>& open) {
+    region_.assign(open.size(), 0);
     std::vector<std::int32_t> queue;
     queue.reserve(walkable_);
     int label = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!open[i] || region_[i]) continue;
-        ++label;
-        region_[i] = label;
-        queue.clear();
-        queue.push_back(static_cast<std::int32_t>(i));
-        for (std::size_t q = 0; q < queue.size(); ++q) {
-            int at = queue[q];
-            for (std::uint8_t m = moves_[static_cast<std::size_t>(at)]; m; m = static_cast<std::uint8_t>(m & (m - 1))) {
-                int to = at + offset(std::countr_zero(m));
-                if (region_[static_cast<std::size_t>(to)]) continue;
-                region_[static_cast<std::size_t>(to)] = label;
-                queue.push_back(to);
-            }
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (open[i] && !region_[i]) floodRegion(static_cast<std::int32_t>(i), ++label, queue);
+}
+
+void WalkGrid::floodRegion(std::int32_t start, int label, std::vector<std::int32_t>& queue) {
+    region_[static_cast<std::size_t>(start)] = label;
+    queue.clear();
+    queue.push_back(start);
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        int at = queue[q];
+        for (std::uint8_t m = moves_[static_cast<std::size_t>(at)]; m; m = static_cast<std::uint8_t>(m & (m - 1))) {
+            int to = at + offset(std::countr_zero(m));
+            if (region_[static_cast<std::size_t>(to)]) continue;
+            region_[static_cast<std::size_t>(to)] = label;
+            queue.push_back(to);
         }
     }
+}
 
-    // Nearest walkable cell of every cell: a flood outwards from all walkable cells at once,
-    // ring by ring; of the candidates in the first ring that reaches a cell, the closest in
-    // a straight line wins.
+// A flood outwards from all walkable cells at once, ring by ring; of the candidates in the
+// first ring that reaches a cell, the closest in a straight line wins.
+void WalkGrid::findNearestWalkable(const std::vector<std::uint8_t>& open) {
+    const std::size_t n = open.size();
     nearest_.assign(n, -1);
     std::vector<std::int32_t> ring(n, -1);
-    queue.clear();
+    std::vector<std::int32_t> queue;
+    queue.reserve(walkable_);
     for (std::size_t i = 0; i < n; ++i)
         if (open[i]) {
             nearest_[i] = static_cast<std::int32_t>(i);
             ring[i] = 0;
             queue.push_back(static_cast<std::int32_t>(i));
         }
-    auto squared = [this](int a, int b) {
-        const long dx = cx_[static_cast<std::size_t>(a)] - cx_[static_cast<std::size_t>(b)];
-        const long dy = cy_[static_cast<std::size_t>(a)] - cy_[static_cast<std::size_t>(b)];
-        return dx * dx + dy * dy;
-    };
-    for (std::size_t q = 0; q < queue.size(); ++q) {
-        const int at = queue[q];
-        const auto ua = static_cast<std::size_t>(at);
-        for (int d = 0; d < 8; ++d) {
-            const int to = at + offset(d);
-            const auto ut = static_cast<std::size_t>(to);
-            if (cx_[ut] < 0) continue;  // the border
-            if (ring[ut] < 0) {
-                ring[ut] = ring[ua] + 1;
-                nearest_[ut] = nearest_[ua];
-                queue.push_back(to);
-            } else if (ring[ut] == ring[ua] + 1 && squared(nearest_[ua], to) < squared(nearest_[ut], to)) {
-                nearest_[ut] = nearest_[ua];
-            }
+    for (std::size_t q = 0; q < queue.size(); ++q) spreadNearest(queue[q], ring, queue);
+}
+
+void WalkGrid::spreadNearest(int at, std::vector<std::int32_t>& ring, std::vector<std::int32_t>& queue) {
+    const auto ua = static_cast<std::size_t>(at);
+    for (int d = 0; d < 8; ++d) {
+        const int to = at + offset(d);
+        const auto ut = static_cast<std::size_t>(to);
+        if (cx_[ut] < 0) continue;  // the border
+        if (ring[ut] < 0) {
+            ring[ut] = ring[ua] + 1;
+            nearest_[ut] = nearest_[ua];
+            queue.push_back(to);
+        } else if (ring[ut] == ring[ua] + 1 && squaredDistance(nearest_[ua], to) < squaredDistance(nearest_[ut], to)) {
+            nearest_[ut] = nearest_[ua];
         }
     }
+}
+
+long WalkGrid::squaredDistance(int a, int b) const {
+    const long dx = cx_[static_cast<std::size_t>(a)] - cx_[static_cast<std::size_t>(b)];
+    const long dy = cy_[static_cast<std::size_t>(a)] - cy_[static_cast<std::size_t>(b)];
+    return dx * dx + dy * dy;
 }
 
 int WalkGrid::cellAt(Vec2 p, bool* inside) const {

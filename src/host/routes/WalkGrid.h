@@ -73,7 +73,20 @@ public:
     bool clearLine(Vec2 a, Vec2 b) const;
 
 private:
+    // Works out the moves, regions and nearest walkable cells from the blocked cells, given
+    // row by row.
     void finish(const std::vector<bool>& blocked);
+    // Sets the cell coordinates of every index and counts the walkable cells; the result
+    // holds 1 at a walkable index, 0 at a blocked one and on the border.
+    std::vector<std::uint8_t> openCells(const std::vector<bool>& blocked);
+    void findMoves(const std::vector<std::uint8_t>& open);
+    std::uint8_t movesFrom(std::size_t i, const std::vector<std::uint8_t>& open) const;
+    void findRegions(const std::vector<std::uint8_t>& open);
+    void floodRegion(std::int32_t start, int label, std::vector<std::int32_t>& queue);
+    void findNearestWalkable(const std::vector<std::uint8_t>& open);
+    // One cell of the flood hands its nearest walkable cell on to its neighbours.
+    void spreadNearest(int at, std::vector<std::int32_t>& ring, std::vector<std::int32_t>& queue);
+    long squaredDistance(int a, int b) const;
 
     int width_ = 0;
     int height_ = 0;

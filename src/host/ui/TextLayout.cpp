@@ -14,12 +14,19 @@ int pixelSizeFor(float size, float scale) {
 
 namespace {
 
-struct Piece {
-    std::string text;
-    bool space = false;
+// Widths within this of the box's still fit: sums of glyph widths do not come out exact.
+constexpr float kFitSlack = 0.01f;
+
+struct Style {
     int px = 8;
     bool bold = false;
     Color color{};
+};
+
+struct Piece {
+    std::string text;
+    bool space = false;
+    Style style;
     float width = 0;
 };
 
@@ -52,115 +59,166 @@ void split(const std::string& text, std::vector<std::string>& out) {
     if (!cur.empty()) out.push_back(cur);
 }
 
-}  // namespace
+void dropTrailingSpaces(Line& l) {
+    while (!l.pieces.empty() && l.pieces.back().space) {
+        l.width -= l.pieces.back().width;
+        l.pieces.pop_back();
+    }
+}
 
-TextBlock layoutText(const std::vector<TextRun>& runs, const TextBox& box, TextMeasure& measure) {
-    int basePx = pixelSizeFor(box.size, box.scale);
-    std::vector<Line> lines(1);
-    auto lineFor = [&](int px, bool bold) {
-        Line& l = lines.back();
-        float asc = measure.ascent(px, bold);
-        float h = measure.lineHeight(px, bold) * box.lineSpacing;
-        l.ascent = std::max(l.ascent, asc);
-        l.height = std::max(l.height, h);
-    };
-    auto newLine = [&] {
-        Line& l = lines.back();
-        while (!l.pieces.empty() && l.pieces.back().space) {
-            l.width -= l.pieces.back().width;
-            l.pieces.pop_back();
-        }
-        lines.emplace_back();
-    };
-    auto put = [&](Piece p) {
-        Line& l = lines.back();
-        if (p.space && l.pieces.empty() && lines.size() > 1) return;  // a wrapped line starts with its word
-        l.width += p.width;
-        l.pieces.push_back(std::move(p));
-    };
+// Fills lines with the pieces of the runs in turn, starting a line where the box is full
+// and at every "\n".
+class LineBreaker {
+public:
+    LineBreaker(const TextBox& box, TextMeasure& measure)
+        : box_(box), measure_(measure), basePx_(pixelSizeFor(box.size, box.scale)), lines_(1) {}
 
-    for (const TextRun& run : runs) {
-        int px = run.size > 0 ? pixelSizeFor(run.size, box.scale) : basePx;
-        Color color = run.color.value_or(box.color);
+    void add(const TextRun& run) {
+        const Style style{run.size > 0 ? pixelSizeFor(run.size, box_.scale) : basePx_, run.bold,
+                          run.color.value_or(box_.color)};
         std::vector<std::string> words;
         split(run.text, words);
         for (const std::string& w : words) {
             if (w == "\n") {
-                lineFor(px, run.bold);
-                newLine();
-                continue;
+                // A line with nothing but its break is still as tall as the run's text.
+                makeRoomFor(style);
+                startLine();
+            } else {
+                addWord(w, style);
             }
-            lineFor(px, run.bold);
-            Piece p{w, w.front() == ' ', px, run.bold, color, measure.width(px, run.bold, w)};
-            bool fits = !box.wrap || p.space || lines.back().width + p.width <= box.width + 0.01f;
-            if (!fits && !lines.back().pieces.empty()) {
-                newLine();
-                lineFor(px, run.bold);
-            }
-            if (box.wrap && !p.space && p.width > box.width + 0.01f) {
-                // Too long for any line: as many characters as fit, then the next line.
-                std::string part;
-                float partWidth = 0;
-                for (std::size_t i = 0; i < w.size();) {
-                    std::size_t n = utf8CharLength(w, i);
-                    std::string next = part + w.substr(i, n);
-                    float nw = measure.width(px, run.bold, next);
-                    if (nw > box.width + 0.01f && !part.empty()) {
-                        put({part, false, px, run.bold, color, partWidth});
-                        newLine();
-                        lineFor(px, run.bold);
-                        part = w.substr(i, n);
-                        partWidth = measure.width(px, run.bold, part);
-                    } else {
-                        part = std::move(next);
-                        partWidth = nw;
-                    }
-                    i += n;
-                }
-                if (!part.empty()) put({part, false, px, run.bold, color, partWidth});
-                continue;
-            }
-            put(std::move(p));
         }
     }
-    while (!lines.back().pieces.empty() && lines.back().pieces.back().space) {
-        lines.back().width -= lines.back().pieces.back().width;
-        lines.back().pieces.pop_back();
-    }
-    if (lines.back().height == 0) {
-        lines.back().height = measure.lineHeight(basePx, false) * box.lineSpacing;
-        lines.back().ascent = measure.ascent(basePx, false);
+
+    std::vector<Line> finish() {
+        Line& last = lines_.back();
+        dropTrailingSpaces(last);
+        // An empty last line is still as tall as the label's own text.
+        if (last.height == 0) {
+            last.height = measure_.lineHeight(basePx_, false) * box_.lineSpacing;
+            last.ascent = measure_.ascent(basePx_, false);
+        }
+        return std::move(lines_);
     }
 
+private:
+    void addWord(const std::string& w, const Style& style) {
+        makeRoomFor(style);
+        Piece p{w, w.front() == ' ', style, widthOf(style, w)};
+        if (!fits(p) && !lines_.back().pieces.empty()) {
+            startLine();
+            makeRoomFor(style);
+        }
+        if (box_.wrap && !p.space && p.width > box_.width + kFitSlack)
+            breakWord(w, style);
+        else
+            put(std::move(p));
+    }
+
+    bool fits(const Piece& p) const {
+        return !box_.wrap || p.space || lines_.back().width + p.width <= box_.width + kFitSlack;
+    }
+
+    // Too long for any line: as many characters as fit on each line, then the next line.
+    void breakWord(const std::string& w, const Style& style) {
+        std::string part;
+        float partWidth = 0;
+        for (std::size_t i = 0; i < w.size();) {
+            const std::size_t n = utf8CharLength(w, i);
+            std::string next = part + w.substr(i, n);
+            const float nextWidth = widthOf(style, next);
+            if (nextWidth > box_.width + kFitSlack && !part.empty()) {
+                put({part, false, style, partWidth});
+                startLine();
+                makeRoomFor(style);
+                part = w.substr(i, n);
+                partWidth = widthOf(style, part);
+            } else {
+                part = std::move(next);
+                partWidth = nextWidth;
+            }
+            i += n;
+        }
+        if (!part.empty()) put({part, false, style, partWidth});
+    }
+
+    // The line grows to the tallest text on it.
+    void makeRoomFor(const Style& style) {
+        Line& l = lines_.back();
+        l.ascent = std::max(l.ascent, measure_.ascent(style.px, style.bold));
+        l.height = std::max(l.height, measure_.lineHeight(style.px, style.bold) * box_.lineSpacing);
+    }
+
+    void startLine() {
+        dropTrailingSpaces(lines_.back());
+        lines_.emplace_back();
+    }
+
+    void put(Piece p) {
+        Line& l = lines_.back();
+        if (p.space && l.pieces.empty() && lines_.size() > 1) return;  // a wrapped line starts with its word
+        l.width += p.width;
+        l.pieces.push_back(std::move(p));
+    }
+
+    float widthOf(const Style& style, const std::string& text) { return measure_.width(style.px, style.bold, text); }
+
+    const TextBox& box_;
+    TextMeasure& measure_;
+    const int basePx_;
+    std::vector<Line> lines_;
+};
+
+float lineLeft(const TextBox& box, float lineWidth) {
+    if (box.align == HAlign::Left) return 0;
+    if (box.align == HAlign::Center) return std::floor((box.width - lineWidth) / 2);
+    return box.width - lineWidth;
+}
+
+float blockTop(const TextBox& box, float blockHeight) {
+    if (box.valign == VAlign::Top) return 0;
+    if (box.valign == VAlign::Middle) return std::floor((box.height - blockHeight) / 2);
+    return box.height - blockHeight;
+}
+
+// Neighbours in one style become one run: one texture instead of one per word.
+void appendRun(TextBlock& block, const Piece& p, float x, float top) {
+    PlacedRun* last = block.runs.empty() ? nullptr : &block.runs.back();
+    const Style& s = p.style;
+    if (last && last->y == top && last->pixelSize == s.px && last->bold == s.bold && last->color == s.color &&
+        std::abs(last->x + last->width - x) < 0.01f) {
+        last->text += p.text;
+        last->width += p.width;
+    } else {
+        block.runs.push_back({p.text, x, top, p.width, s.px, s.bold, s.color});
+    }
+}
+
+// Stacks the lines in the box, each aligned on its own, every piece on its line's baseline.
+TextBlock placeLines(const std::vector<Line>& lines, const TextBox& box, TextMeasure& measure) {
     TextBlock block;
     for (const Line& l : lines) {
         block.height += l.height;
         block.width = std::max(block.width, l.width);
     }
     block.lines = static_cast<int>(lines.size());
-    float y = box.valign == VAlign::Top ? 0
-              : box.valign == VAlign::Middle ? std::floor((box.height - block.height) / 2)
-                                             : box.height - block.height;
+    float y = blockTop(box, block.height);
     for (const Line& l : lines) {
-        float x = box.align == HAlign::Left ? 0
-                  : box.align == HAlign::Center ? std::floor((box.width - l.width) / 2)
-                                                : box.width - l.width;
+        float x = lineLeft(box, l.width);
         for (const Piece& p : l.pieces) {
-            float top = y + l.ascent - measure.ascent(p.px, p.bold);
-            PlacedRun* last = block.runs.empty() ? nullptr : &block.runs.back();
-            // Neighbours in one style become one run: one texture instead of one per word.
-            if (last && last->y == top && last->pixelSize == p.px && last->bold == p.bold && last->color == p.color &&
-                std::abs(last->x + last->width - x) < 0.01f) {
-                last->text += p.text;
-                last->width += p.width;
-            } else {
-                block.runs.push_back({p.text, x, top, p.width, p.px, p.bold, p.color});
-            }
+            appendRun(block, p, x, y + l.ascent - measure.ascent(p.style.px, p.style.bold));
             x += p.width;
         }
         y += l.height;
     }
     return block;
+}
+
+}  // namespace
+
+TextBlock layoutText(const std::vector<TextRun>& runs, const TextBox& box, TextMeasure& measure) {
+    LineBreaker breaker(box, measure);
+    for (const TextRun& run : runs) breaker.add(run);
+    return placeLines(breaker.finish(), box, measure);
 }
 
 }  // namespace host

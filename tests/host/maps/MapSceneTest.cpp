@@ -237,10 +237,13 @@ TEST(MapObjects, SolidLayersGoOnThePhysicsLayerTheyName) {
     struct Case {
         const char* property;
         int layer;
+        const char* solidLayer = "Default";  // the setting maps.solidLayer
     };
     int i = 0;
     for (Case c : {Case{"", 0}, Case{R"(, {"name": "physicsLayer", "type": "string", "value": "Enemy"})", 13},
-                   Case{R"(, {"name": "physicsLayer", "type": "int", "value": 4})", 4}}) {
+                   Case{R"(, {"name": "physicsLayer", "type": "int", "value": 4})", 4}, Case{"", 13, "Enemy"},
+                   Case{R"(, {"name": "physicsLayer", "type": "int", "value": 4})", 4, "Enemy"}}) {
+        t.app().settings().set("maps.solidLayer", host::DataValue::string(c.solidLayer));
         testing_support::mapsOf(t).putFile("maps/layered.tmj", std::string(R"({"width": 1, "height": 1,
           "tilewidth": 2, "tileheight": 2, "tilesets": [{"firstgid": 1, "source": "tiny.tsj"}],
           "layers": [{"type": "tilelayer", "name": "Walls", "width": 1, "height": 1, "data": [2],
@@ -251,6 +254,21 @@ TEST(MapObjects, SolidLayersGoOnThePhysicsLayerTheyName) {
             << testing_support::errorText(t);
         EXPECT_EQ(t.path("Map/Walls")->layer(), c.layer) << c.property;
     }
+}
+
+TEST(MapObjects, AnOrderPropertyPlacesATileLayerAmongTheSprites) {
+    MapTestArt art;
+    TestApp t(mapsOptions(art));
+    testing_support::mapsOf(t).putFile("maps/ordered.tmj", R"({"width": 1, "height": 1, "tilewidth": 2, "tileheight": 2,
+      "tilesets": [{"firstgid": 1, "source": "tiny.tsj"}],
+      "layers": [{"type": "tilelayer", "name": "Back", "width": 1, "height": 1, "data": [1]},
+                 {"type": "tilelayer", "name": "Front", "width": 1, "height": 1, "data": [2],
+                  "properties": [{"name": "order", "type": "int", "value": 5}]},
+                 {"type": "tilelayer", "name": "Last", "width": 1, "height": 1, "data": [3]}]})");
+    ASSERT_TRUE(t.loadSceneText(sceneWithMap("maps/ordered.tmj"))) << testing_support::errorText(t);
+    EXPECT_EQ(t.component<host::TileLayerRenderer>("Map/Back")->orderInLayer(), -3);
+    EXPECT_EQ(t.component<host::TileLayerRenderer>("Map/Front")->orderInLayer(), 5);
+    EXPECT_EQ(t.component<host::TileLayerRenderer>("Map/Last")->orderInLayer(), -1);
 }
 
 TEST(MapCheck, TheDataCheckReportsABrokenMapOfAnyScene) {

@@ -151,3 +151,37 @@ TEST(WalkGrid, AClearLineCrossesWalkableCellsOnly) {
     }
     EXPECT_FALSE(g.clearLine({-1, 0.5f}, d.at('b')));  // an end off the grid
 }
+
+TEST(WalkGrid, MovesLeadToWalkableCellsOnlyAndNeverPastABlockedSide) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int x, y;
+        std::uint8_t moves;  // bits in the order of WalkGrid::kDx: E, W, N, S, NE, NW, SE, SW
+    };
+    const std::vector<Case> cases = {
+        {"open all round", {"...", "...", "..."}, 1, 1, 0xff},
+        {"a corner of the grid", {"...", "...", "..."}, 0, 0, 0b00010101},
+        {"beside a post: no diagonal past it", {"...", ".#.", "..."}, 0, 0, 0b00000101},
+        {"below a post", {"...", ".#.", "..."}, 1, 0, 0b00000011},
+        {"the top row beside the post", {"...", ".#.", "..."}, 0, 2, 0b00001001},
+        {"a free diagonal with one side blocked", {"#.", ".."}, 0, 0, 0b00000001},
+    };
+    for (const auto& c : cases) {
+        auto d = drawGrid(c.rows);
+        EXPECT_EQ(d.grid.moves(d.grid.index(c.x, c.y)), c.moves) << c.what;
+    }
+}
+
+// Of walkable cells equally many steps away, the one nearer in a straight line wins, even
+// when the flood reaches the cell from the other first.
+TEST(WalkGrid, OfEquallyFarCellsTheNearestInAStraightLineIsTheNearestWalkable) {
+    auto d = drawGrid({
+        "a##",
+        "###",
+        "b##",
+    });
+    EXPECT_EQ(d.grid.nearestWalkable(d.grid.index(2, 2)), d.cellOf('a'));
+    EXPECT_EQ(d.grid.nearestWalkable(d.grid.index(2, 0)), d.cellOf('b'));
+    EXPECT_EQ(d.grid.nearestWalkable(d.grid.index(1, 1)), d.cellOf('b'));
+}

@@ -96,6 +96,69 @@ TEST(TextLayout, LineBreaksAndSizesAtTheCanvasScale) {
     EXPECT_FLOAT_EQ(block.runs[1].y, 32);
 }
 
+struct Placed {
+    std::string text;
+    float x = 0, y = 0;
+    bool operator==(const Placed&) const = default;
+};
+
+void PrintTo(const Placed& p, std::ostream* os) { *os << "'" << p.text << "' at " << p.x << "," << p.y; }
+
+// Sizes 8 and 16 at scale 1: characters 4 and 8 pixels wide (5 and 9 bold), lines 8 and 16
+// pixels high with the baseline 6 and 12 pixels down.
+TEST(TextLayout, PlacesEachRunByItsLineItsStyleAndTheBox) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        host::HAlign align;
+        std::vector<Placed> runs;
+        float blockWidth, blockHeight;
+        int lines;
+        bool wrap = true;
+        float lineSpacing = 1;
+    };
+    using host::HAlign;
+    const Case cases[] = {
+        {"trailing spaces take no room", "ab   ", 100, HAlign::Right, {{"ab", 92, 0}}, 8, 8, 1},
+        {"the space where a line wraps stays behind", "abc def", 16, HAlign::Right, {{"abc", 4, 0}, {"def", 4, 8}}, 12, 16, 2},
+        {"a space that opens the text is kept", " ab", 100, HAlign::Left, {{" ab", 0, 0}}, 12, 8, 1},
+        {"spaces after a line break are dropped", "ab\n  cd", 100, HAlign::Left, {{"ab", 0, 0}, {"cd", 0, 8}}, 8, 16, 2},
+        {"sizes on one line share its baseline", "a<size=16>b</size>", 100, HAlign::Left, {{"a", 0, 6}, {"b", 4, 0}}, 12, 16, 1},
+        {"neighbours in one style join, other styles stay apart", "<b>a</b>b c", 100, HAlign::Left,
+         {{"a", 0, 0}, {"b c", 5, 0}}, 17, 8, 1},
+        {"a line break keeps the height of the text before it", "<size=16>a\n</size>b", 100, HAlign::Left,
+         {{"a", 0, 0}, {"b", 0, 16}}, 8, 24, 2},
+        {"an empty last line is of the label's size", "<size=16>a\n</size>", 100, HAlign::Left, {{"a", 0, 0}}, 8, 24, 2},
+        {"an empty line between breaks", "a\n\nb", 100, HAlign::Left, {{"a", 0, 0}, {"b", 0, 16}}, 4, 24, 3},
+        {"a broken word is cut between characters, never inside one", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 8,
+         HAlign::Left, {{"\xc3\xa9\xc3\xa9", 0, 0}, {"\xc3\xa9\xc3\xa9", 0, 8}, {"\xc3\xa9", 0, 16}}, 8, 24, 3},
+        {"a long word after text starts on a line of its own", "ab cdefghijklm", 40, HAlign::Left,
+         {{"ab", 0, 0}, {"cdefghijkl", 0, 8}, {"m", 0, 16}}, 40, 24, 3},
+        {"without wrapping a line is as long as its text", "abc def ghi", 8, HAlign::Center, {{"abc def ghi", -18, 0}}, 44, 8, 1,
+         false},
+        {"line spacing stretches every line", "a\nb", 100, HAlign::Left, {{"a", 0, 0}, {"b", 0, 12}}, 4, 24, 2, true, 1.5f},
+        {"centring rounds down to a whole pixel", "abc", 9, HAlign::Center, {{"abc", -2, 0}}, 12, 8, 1, false},
+    };
+    FixedMeasure m;
+    for (const Case& c : cases) {
+        host::TextBox box;
+        box.width = c.width;
+        box.height = 100;
+        box.size = 8;
+        box.align = c.align;
+        box.wrap = c.wrap;
+        box.lineSpacing = c.lineSpacing;
+        auto block = host::layoutText(host::parseRichText(c.text), box, m);
+        std::vector<Placed> runs;
+        for (const auto& r : block.runs) runs.push_back({r.text, r.x, r.y});
+        EXPECT_EQ(runs, c.runs) << c.what;
+        EXPECT_FLOAT_EQ(block.width, c.blockWidth) << c.what;
+        EXPECT_FLOAT_EQ(block.height, c.blockHeight) << c.what;
+        EXPECT_EQ(block.lines, c.lines) << c.what;
+    }
+}
+
 TEST(TextLayout, EmptyTextHasOneLineOfHeight) {
     FixedMeasure m;
     host::TextBox box;
