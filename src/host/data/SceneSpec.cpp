@@ -87,14 +87,8 @@ struct Parser {
                     ok = false;
                     continue;
                 }
-                for (std::size_t i = 0; i < value.items().size(); ++i) {
-                    ObjectSpec child;
-                    ok = object(value.items()[i], child, where + ".children[" + std::to_string(i) + "]") && ok;
-                    out.children.push_back(std::move(child));
-                }
-            } else if (key == "comment" || key == "_comment") {
-                // Notes for whoever edits the file.
-            } else {
+                ok = objects(value.items(), out.children, where + ".children") && ok;
+            } else if (!isCommentKey(key)) {
                 fail(where, "unknown key '" + key + "'");
                 ok = false;
             }
@@ -110,6 +104,26 @@ struct Parser {
         return ok;
     }
 
+    // The entries of "objects" or "children"; `where` names the list, and an entry keeps its
+    // place in messages even when notes stand before it.
+    bool objects(const std::vector<DataValue>& list, std::vector<ObjectSpec>& out, const std::string& where) {
+        bool ok = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (isOnlyComments(list[i])) continue;
+            ObjectSpec o;
+            ok = object(list[i], o, where + "[" + std::to_string(i) + "]") && ok;
+            out.push_back(std::move(o));
+        }
+        return ok;
+    }
+
+    static std::vector<DataValue::Member> withoutComments(const std::vector<DataValue::Member>& members) {
+        std::vector<DataValue::Member> kept;
+        for (const auto& m : members)
+            if (!isCommentKey(m.first)) kept.push_back(m);
+        return kept;
+    }
+
     bool components(const DataValue& v, ObjectSpec& out, const std::string& where) {
         if (!v.isArray()) {
             fail(where, "'components': expected a list, got " + v.describe());
@@ -118,6 +132,7 @@ struct Parser {
         bool ok = true;
         for (std::size_t i = 0; i < v.items().size(); ++i) {
             const DataValue& c = v.items()[i];
+            if (isOnlyComments(c)) continue;
             std::string at = where + ".components[" + std::to_string(i) + "]";
             const DataValue* type = c.find("type");
             if (!c.isObject() || !type || !type->isString() || type->asString().empty()) {
@@ -127,7 +142,7 @@ struct Parser {
             }
             ComponentSpec desc;
             desc.type = type->asString();
-            for (const auto& m : c.members())
+            for (const auto& m : withoutComments(c.members()))
                 if (m.first != "type") desc.values.push_back(m);
             out.components.push_back(std::move(desc));
         }
@@ -141,6 +156,7 @@ struct Parser {
         }
         bool ok = true;
         for (const auto& [key, values] : v.members()) {
+            if (isCommentKey(key)) continue;
             if (!values.isObject()) {
                 fail(where, "'set': '" + key + "': expected an object of field values");
                 ok = false;
@@ -154,7 +170,7 @@ struct Parser {
                 o.childPath = key.substr(0, colon);
                 o.type = key.substr(colon + 1);
             }
-            o.values = values.members();
+            o.values = withoutComments(values.members());
             out.overrides.push_back(std::move(o));
         }
         return ok;
@@ -182,11 +198,7 @@ bool parseScene(const DataValue& v, SceneSpec& out, std::vector<std::string>& er
                 ok = false;
                 continue;
             }
-            for (std::size_t i = 0; i < value.items().size(); ++i) {
-                ObjectSpec o;
-                ok = p.object(value.items()[i], o, "objects[" + std::to_string(i) + "]") && ok;
-                out.objects.push_back(std::move(o));
-            }
+            ok = p.objects(value.items(), out.objects, "objects") && ok;
         } else if (key == "map") {
             if (!value.isString()) {
                 p.fail("top", "'map': expected a map file name");
@@ -194,7 +206,7 @@ bool parseScene(const DataValue& v, SceneSpec& out, std::vector<std::string>& er
             } else {
                 out.map = value.asString();
             }
-        } else if (key != "comment" && key != "_comment") {
+        } else if (!isCommentKey(key)) {
             p.fail("top", "unknown key '" + key + "'");
             ok = false;
         }
