@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "host/draw/Camera.h"
 #include "host/physics/Body.h"
 #include "host/ui/Button.h"
 #include "host/ui/Text.h"
@@ -143,4 +147,41 @@ TEST_F(PlayingTheTestingRoom, FromTheTitleToTheTargets) {
     EXPECT_EQ(t.app().find("Shuriken"), nullptr);  // ended on the target
     EXPECT_GT(std::fabs(target->transform().position().x - tx), 0.02f);
     EXPECT_EQ(state::staticinfo::Ammo, 9);
+}
+
+// The HUD and the camera rig are templates that know nothing of a level; the room's
+// instances wire them to its own player and weapons, and each button must still reach them.
+TEST_F(PlayingTheTestingRoom, TheHudAndTheCameraWorkOnTheRoomsOwnObjects) {
+    ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
+    t.step(3);
+    ASSERT_TRUE(t.loadScene("Testing")) << testing::PrintToString(t.errors());
+    t.step(30);
+    ASSERT_TRUE(player::FeetDetect::CanShift);
+
+    struct Press {
+        const char* button;
+        std::function<std::string()> seen;  // what the press must change
+    };
+    const Press presses[] = {
+        {"Hud/Jump", [&] { return std::to_string(pc().CanJump); }},
+        {"Hud/Throw", [&] { return std::to_string(state::staticinfo::Ammo); }},
+        {"Hud/Fire", [&] { return std::to_string(t.log().count("Fired")); }},
+        {"Hud/Switch", [&] { t.step(); return text("Hud/Weapon/Name"); }},
+    };
+    for (const auto& p : presses) {
+        std::string before = p.seen();
+        press(p.button);
+        EXPECT_NE(p.seen(), before) << p.button << " did nothing";
+    }
+
+    // The rig trails the player along the room.
+    t.input().keyDown("d");
+    t.stepSeconds(1.5f);
+    t.input().keyUp("d");
+    t.stepSeconds(1);
+    host::Object* rig = t.path("Rig");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_GT(where().x, 5);
+    EXPECT_NEAR(rig->transform().position().x, where().x, 0.5);
+    EXPECT_EQ(t.component<host::Camera>("Rig/Shake/Main Camera"), pc().cam.get());
 }

@@ -16,7 +16,7 @@ namespace {
 
 std::string target(const std::string& name, float x, float y) {
     return R"(, {"name": ")" + name + R"(", "tag": "Enemy", "position": [)" + std::to_string(x) + ", " +
-           std::to_string(y) + R"(], "components": [{"type": "Body", "mass": 3, "gravityScale": 0}, {"type": "BoxShape", "size": [0.6, 1]}]})";
+           std::to_string(y) + R"(], "components": [{"type": "Body", "Mass": 3, "GravityScale": 0}, {"type": "BoxShape", "Size": [0.6, 1]}]})";
 }
 
 struct Fixture {

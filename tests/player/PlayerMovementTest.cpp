@@ -73,7 +73,7 @@ TEST(PlayerMovement, AJumpClearsAboutTwoPlayerHeights) {
 
 TEST(PlayerMovement, WalkingOffALedgeKeepsBothJumps) {
     // A ledge: the player stands on a short block and is carried off its edge.
-    Fixture f(R"(, {"name": "Ledge", "tag": "Obstacle", "position": [0, 2], "components": [{"type": "BoxShape", "size": [1, 0.2]}]})");
+    Fixture f(R"(, {"name": "Ledge", "tag": "Obstacle", "position": [0, 2], "components": [{"type": "BoxShape", "Size": [1, 0.2]}]})");
     f.player().transform().setPosition({0, 2.7f, 0});
     f.t.step(30);
     ASSERT_TRUE(player::FeetDetect::CanShift);
@@ -89,7 +89,7 @@ TEST(PlayerMovement, WalkingOffALedgeKeepsBothJumps) {
 
 TEST(PlayerMovement, ShiftSlidesOnTheGroundOnlyAndACeilingKeepsItLow) {
     // A low beam over x in [3, 7], its underside at 0.7: room for a sliding player only.
-    Fixture f(R"(, {"name": "Beam", "tag": "Obstacle", "position": [5, 1.2], "components": [{"type": "BoxShape", "size": [4, 1]}]})");
+    Fixture f(R"(, {"name": "Beam", "tag": "Obstacle", "position": [5, 1.2], "components": [{"type": "BoxShape", "Size": [4, 1]}]})");
     f.press("left shift");
     EXPECT_EQ(f.scaleY(), 2);
     EXPECT_EQ(f.pc().MoveSpeed, 10);

@@ -13,24 +13,24 @@ namespace testing_support {
 inline const char* kTestPlayer = R"({
   "name": "Player_Obj", "tag": "Player", "layer": "Player", "scale": [4, 4, 1],
   "components": [
-    {"type": "Body", "mass": 2, "gravityScale": 4, "fixedRotation": true},
-    {"type": "BoxShape", "size": [0.1, 0.25], "material": {"friction": 0, "bounciness": 0}},
+    {"type": "Body", "Mass": 2, "GravityScale": 4, "FixedRotation": true},
+    {"type": "BoxShape", "Size": [0.1, 0.25], "Material": {"friction": 0, "bounciness": 0}},
     {"type": "SpriteRenderer"},
     {"type": "PlayerController", "prefabToSpawn": "t_shuriken", "prefabToSpawn2": "t_bullet",
      "prefabToSpawn3": "t_banana", "prefabToSpawn4": "t_bolt"}
   ],
   "children": [
     {"name": "Feet", "position": [0, -0.125], "components": [
-      {"type": "BoxShape", "size": [0.08, 0.02], "trigger": true}, {"type": "FeetDetect"}]},
+      {"type": "BoxShape", "Size": [0.08, 0.02], "Trigger": true}, {"type": "FeetDetect"}]},
     {"name": "Head", "position": [0, 0.25], "components": [
-      {"type": "BoxShape", "size": [0.08, 0.25], "trigger": true}, {"type": "HeadOver"}]}
+      {"type": "BoxShape", "Size": [0.08, 0.25], "Trigger": true}, {"type": "HeadOver"}]}
   ]
 })";
 
 inline std::string projectileTemplate(const std::string& name) {
     return R"({"name": ")" + name + R"(", "layer": "Bullet", "components": [
-      {"type": "Body", "mass": 1.5, "gravityScale": 0, "bullet": true},
-      {"type": "CircleShape", "radius": 0.1},
+      {"type": "Body", "Mass": 1.5, "GravityScale": 0, "Bullet": true},
+      {"type": "CircleShape", "Radius": 0.1},
       {"type": "PlayerBulletCont", "Knockback": 2}]})";
 }
 
@@ -52,7 +52,7 @@ inline TestApp::Options gameOptions(float frameTime = 0.02f) {
 // be added as JSON object entries (with a leading comma).
 inline std::string playerScene(const std::string& extra = "") {
     return R"({"objects": [
-      {"name": "Floor", "tag": "Obstacle", "position": [0, -0.5], "components": [{"type": "BoxShape", "size": [60, 1]}]},
+      {"name": "Floor", "tag": "Obstacle", "position": [0, -0.5], "components": [{"type": "BoxShape", "Size": [60, 1]}]},
       {"name": "Weapons", "components": [{"type": "WeaponController"}]},
       {"template": "t_player", "position": [0, 0.5]})" +
            extra + "]}";

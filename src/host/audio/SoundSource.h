@@ -16,15 +16,15 @@ class Audio;
 // the same thing with or without a sound device: isPlaying() turns false when the clip's
 // length of real time has passed since play() (the app's unscaled clock: pausing the
 // game's time does not stop sounds). Deactivating the object, disabling the source or
-// removing it stops the sound; with playOnCreation it starts again when it comes back.
+// removing it stops the sound; with PlayOnCreation it starts again when it comes back.
 class SoundSource : public Component {
 public:
     static void describe(Fields<SoundSource>& f) {
-        f.property("clip", &SoundSource::setClip);
-        f.property("volume", &SoundSource::setVolume);
-        f.property("loop", &SoundSource::setLoop);
-        f.property("playOnCreation", &SoundSource::setPlayOnCreation);
-        f.property("music", &SoundSource::setMusic);
+        f.property("Clip", &SoundSource::setClip);
+        f.property("Volume", &SoundSource::setVolume);
+        f.property("Loop", &SoundSource::setLoop);
+        f.property("PlayOnCreation", &SoundSource::setPlayOnCreation);
+        f.property("Music", &SoundSource::setMusic);
     }
 
     // Does nothing without a clip or while the source is not running.

@@ -1,5 +1,6 @@
 #include "host/core/DataValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -72,6 +73,11 @@ std::string DataValue::describe() const {
     case Kind::Object: return "an object";
     }
     return "a value";
+}
+
+bool isOnlyComments(const DataValue& v) {
+    return v.isObject() && !v.members().empty() &&
+           std::all_of(v.members().begin(), v.members().end(), [](const auto& m) { return isCommentKey(m.first); });
 }
 
 }  // namespace host

@@ -57,4 +57,11 @@ private:
     std::vector<Member> members_;
 };
 
+// A member named "comment" or "_comment" is a note for whoever edits the file, wherever it
+// stands: the readers of game data skip it, and it is never taken for a field or a name.
+inline bool isCommentKey(std::string_view key) { return key == "comment" || key == "_comment"; }
+
+// An object of nothing but notes (a heading between the entries of a list): it makes nothing.
+bool isOnlyComments(const DataValue& v);
+
 }  // namespace host

@@ -1,5 +1,8 @@
 #include "host/data/SceneBuilder.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "host/core/App.h"
 #include "host/data/DataCatalog.h"
 #include "host/data/SceneData.h"
@@ -24,6 +27,17 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 Object* walkDown(Object* from, const std::vector<std::string_view>& parts, std::size_t first) {
     for (std::size_t i = first; from && i < parts.size(); ++i) from = from->child(parts[i]);
     return from;
+}
+
+// Data written before the host's fields took capitals ("mass" for "Mass") is told the name.
+std::string caseHint(const ClassInfo* info, std::string_view key) {
+    if (!info) return {};
+    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    for (const auto& f : info->table.fields)
+        if (f.name.size() == key.size() &&
+            std::equal(key.begin(), key.end(), f.name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+            return " (did you mean '" + f.name + "'?)";
+    return {};
 }
 }  // namespace
 
@@ -236,7 +250,7 @@ bool SceneBuilder::bind() {
             const FieldDesc* f = info ? info->table.field(key) : nullptr;
             if (!f) {
                 errors_.push_back(p.file + ": object '" + c.object().path() + "': unknown field '" + c.typeName() + "." +
-                                  key + "'");
+                                  key + "'" + caseHint(info, key));
                 continue;
             }
             std::string err = f->apply(c, value, ctx);

@@ -50,7 +50,7 @@ struct Parser {
         if (key == "set") return overrides(value, out, where);
         if (key == "components") return components(value, out, where);
         if (key == "children") return children(value, out, where);
-        if (key == "comment" || key == "_comment") return true;  // notes for whoever edits the file
+        if (isCommentKey(key)) return true;  // notes for whoever edits the file
         return fail(where, "unknown key '" + key + "'");
     }
 
@@ -95,13 +95,27 @@ struct Parser {
 
     bool children(const DataValue& v, ObjectSpec& out, const std::string& where) {
         if (!v.isArray()) return expected(where, "children", "a list", v);
+        return objects(v.items(), out.children, where + ".children");
+    }
+
+    // The entries of "objects" or "children"; `where` names the list, and an entry keeps its
+    // place in messages even when notes stand before it.
+    bool objects(const std::vector<DataValue>& list, std::vector<ObjectSpec>& out, const std::string& where) {
         bool ok = true;
-        for (std::size_t i = 0; i < v.items().size(); ++i) {
-            ObjectSpec child;
-            ok = object(v.items()[i], child, where + ".children[" + std::to_string(i) + "]") && ok;
-            out.children.push_back(std::move(child));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (isOnlyComments(list[i])) continue;
+            ObjectSpec o;
+            ok = object(list[i], o, where + "[" + std::to_string(i) + "]") && ok;
+            out.push_back(std::move(o));
         }
         return ok;
+    }
+
+    static std::vector<DataValue::Member> withoutComments(const std::vector<DataValue::Member>& members) {
+        std::vector<DataValue::Member> kept;
+        for (const auto& m : members)
+            if (!isCommentKey(m.first)) kept.push_back(m);
+        return kept;
     }
 
     // A template instance changes the template's components; any other object brings its own.
@@ -117,6 +131,7 @@ struct Parser {
         bool ok = true;
         for (std::size_t i = 0; i < v.items().size(); ++i) {
             const DataValue& c = v.items()[i];
+            if (isOnlyComments(c)) continue;
             std::string at = where + ".components[" + std::to_string(i) + "]";
             const DataValue* type = c.find("type");
             if (!c.isObject() || !type || !type->isString() || type->asString().empty()) {
@@ -126,7 +141,7 @@ struct Parser {
             }
             ComponentSpec desc;
             desc.type = type->asString();
-            for (const auto& m : c.members())
+            for (const auto& m : withoutComments(c.members()))
                 if (m.first != "type") desc.values.push_back(m);
             out.components.push_back(std::move(desc));
         }
@@ -140,6 +155,7 @@ struct Parser {
         }
         bool ok = true;
         for (const auto& [key, values] : v.members()) {
+            if (isCommentKey(key)) continue;
             if (!values.isObject()) {
                 fail(where, "'set': '" + key + "': expected an object of field values");
                 ok = false;
@@ -153,7 +169,7 @@ struct Parser {
                 o.childPath = key.substr(0, colon);
                 o.type = key.substr(colon + 1);
             }
-            o.values = values.members();
+            o.values = withoutComments(values.members());
             out.overrides.push_back(std::move(o));
         }
         return ok;
@@ -181,11 +197,7 @@ bool parseScene(const DataValue& v, SceneSpec& out, std::vector<std::string>& er
                 ok = false;
                 continue;
             }
-            for (std::size_t i = 0; i < value.items().size(); ++i) {
-                ObjectSpec o;
-                ok = p.object(value.items()[i], o, "objects[" + std::to_string(i) + "]") && ok;
-                out.objects.push_back(std::move(o));
-            }
+            ok = p.objects(value.items(), out.objects, "objects") && ok;
         } else if (key == "map") {
             if (!value.isString()) {
                 p.fail("top", "'map': expected a map file name");
@@ -193,7 +205,7 @@ bool parseScene(const DataValue& v, SceneSpec& out, std::vector<std::string>& er
             } else {
                 out.map = value.asString();
             }
-        } else if (key != "comment" && key != "_comment") {
+        } else if (!isCommentKey(key)) {
             p.fail("top", "unknown key '" + key + "'");
             ok = false;
         }

@@ -17,7 +17,8 @@ bool isFinite(const DataValue& v) { return v.isNumber() && std::isfinite(v.asNum
 
 std::string unknownMembers(const DataValue& v, std::initializer_list<std::string_view> known) {
     for (const auto& [key, value] : v.members())
-        if (std::find(known.begin(), known.end(), key) == known.end()) return "unknown entry '" + key + "'";
+        if (!isCommentKey(key) && std::find(known.begin(), known.end(), key) == known.end())
+            return "unknown entry '" + key + "'";
     return {};
 }
 
@@ -206,13 +207,14 @@ std::string readAnimationSet(const DataValue& v, BindContext& ctx, AnimationSet&
     if (!v.isObject()) return "expected an animation {\"states\": {...}}";
     if (auto err = unknownMembers(v, {"default", "states"}); !err.empty()) return err;
     const DataValue* states = v.find("states");
-    if (!states || !states->isObject() || states->members().empty())
-        return "\"states\" must be an object of named states";
-    for (const auto& [name, s] : states->members()) {
-        AnimationState state;
-        if (auto err = readState(name, s, ctx, state); !err.empty()) return "state '" + name + "': " + err;
-        out.states.push_back(std::move(state));
-    }
+    if (states && states->isObject())
+        for (const auto& [name, s] : states->members()) {
+            if (isCommentKey(name)) continue;
+            AnimationState state;
+            if (auto err = readState(name, s, ctx, state); !err.empty()) return "state '" + name + "': " + err;
+            out.states.push_back(std::move(state));
+        }
+    if (out.states.empty()) return "\"states\" must be an object of named states";
     if (const DataValue* d = v.find("default")) {
         if (!d->isString()) return "\"default\" must be a state name";
         if (!d->asString().empty() && !out.find(d->asString()))

@@ -6,11 +6,11 @@
 namespace host {
 
 // A named rectangle of a level (a drop zone, a trigger region drawn in the map editor):
-// `size` in the object's local units, centred on the object and turned with it. Data name
-// "Area", field "size".
+// "Size" in the object's local units, centred on the object and turned with it. Data name
+// "Area", field "Size".
 class Area : public Component {
 public:
-    static void describe(Fields<Area>& f) { f.property("size", &Area::setSize); }
+    static void describe(Fields<Area>& f) { f.property("Size", &Area::setSize); }
 
     Vec2 size() const { return size_; }
     void setSize(Vec2 size) { size_ = {size.x > 0 ? size.x : 0, size.y > 0 ? size.y : 0}; }

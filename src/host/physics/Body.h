@@ -33,23 +33,23 @@ struct FieldReader<BodyMass> {
 // A simulated body: the object moves as physics moves it, carrying the shapes on it and
 // below it. Moving the object through its transform teleports the body.
 //
-// Data fields: "bodyType" (dynamic, kinematic, static; "type" names the component),
-// "mass" (default 1, whatever the shapes' size), "gravityScale" (1), "fixedRotation"
-// (false), "linearDrag" (0), "bullet" (continuous collision also against other moving
-// bodies, for small fast projectiles), "interpolate" (drawn smoothly between steps).
+// Data fields: "BodyType" (dynamic, kinematic, static; "type" names the component),
+// "Mass" (default 1, whatever the shapes' size), "GravityScale" (1), "FixedRotation"
+// (false), "LinearDrag" (0), "Bullet" (continuous collision also against other moving
+// bodies, for small fast projectiles), "Interpolate" (drawn smoothly between steps).
 //
 // No body moves more than 2 units in one physics step (100 units/s at 0.02 s); faster
 // velocities are cut to that.
 class Body : public Component {
 public:
     static void describe(Fields<Body>& f) {
-        f.property("bodyType", &Body::setType);
-        f.property("mass", &Body::setMassFromData);
-        f.property("gravityScale", &Body::setGravityScale);
-        f.property("fixedRotation", &Body::setFixedRotation);
-        f.property("linearDrag", &Body::setLinearDrag);
-        f.property("bullet", &Body::setBullet);
-        f.property("interpolate", &Body::setInterpolate);
+        f.property("BodyType", &Body::setType);
+        f.property("Mass", &Body::setMassFromData);
+        f.property("GravityScale", &Body::setGravityScale);
+        f.property("FixedRotation", &Body::setFixedRotation);
+        f.property("LinearDrag", &Body::setLinearDrag);
+        f.property("Bullet", &Body::setBullet);
+        f.property("Interpolate", &Body::setInterpolate);
     }
     ~Body() override;
 

@@ -3,12 +3,12 @@
 
 namespace host {
 
-// A box, "size" [w, h] in the object's local units (default 1 x 1), turned with the object.
+// A box, "Size" [w, h] in the object's local units (default 1 x 1), turned with the object.
 class BoxShape : public Shape {
 public:
     static void describe(Fields<BoxShape>& f) {
         describeShape(f);
-        f.property("size", &BoxShape::setSize);
+        f.property("Size", &BoxShape::setSize);
     }
 
     Vec2 size() const { return size_; }

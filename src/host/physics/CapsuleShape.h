@@ -3,13 +3,13 @@
 
 namespace host {
 
-// A capsule: "size" [w, h] in the object's local units (default 0.5 x 1), rounded at the
+// A capsule: "Size" [w, h] in the object's local units (default 0.5 x 1), rounded at the
 // ends of its longer side (a standing capsule when h > w, a lying one when w > h).
 class CapsuleShape : public Shape {
 public:
     static void describe(Fields<CapsuleShape>& f) {
         describeShape(f);
-        f.property("size", &CapsuleShape::setSize);
+        f.property("Size", &CapsuleShape::setSize);
     }
 
     Vec2 size() const { return size_; }

@@ -5,16 +5,16 @@
 
 namespace host {
 
-// Edges through "points" [[x, y], ...] in the object's local units, for level outlines;
-// "loop" joins the last point to the first. Edges collide on one side only: the right
+// Edges through "Points" [[x, y], ...] in the object's local units, for level outlines;
+// "Loop" joins the last point to the first. Edges collide on one side only: the right
 // side of the direction of travel, so a loop drawn anticlockwise around solid ground
 // holds things outside it, and an open floor line is drawn from right to left.
 class ChainShape : public Shape {
 public:
     static void describe(Fields<ChainShape>& f) {
         describeShape(f);
-        f.property("points", &ChainShape::setPoints);
-        f.property("loop", &ChainShape::setLoop);
+        f.property("Points", &ChainShape::setPoints);
+        f.property("Loop", &ChainShape::setLoop);
     }
 
     const std::vector<Vec2>& points() const { return points_; }

@@ -3,13 +3,13 @@
 
 namespace host {
 
-// A circle, "radius" in the object's local units (default 0.5). Under an uneven scale the
+// A circle, "Radius" in the object's local units (default 0.5). Under an uneven scale the
 // larger of the two scales sizes it.
 class CircleShape : public Shape {
 public:
     static void describe(Fields<CircleShape>& f) {
         describeShape(f);
-        f.property("radius", &CircleShape::setRadius);
+        f.property("Radius", &CircleShape::setRadius);
     }
 
     float radius() const { return radius_; }

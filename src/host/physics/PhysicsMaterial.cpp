@@ -37,7 +37,7 @@ std::string parsePhysicsMaterial(const DataValue& v, PhysicsMaterial& out) {
             err = readNumber(value, key, m.friction);
         else if (key == "bounciness")
             err = readNumber(value, key, m.bounciness);
-        else
+        else if (!isCommentKey(key))
             err = "unknown key '" + key + "' (a material has \"friction\" and \"bounciness\")";
         if (!err.empty()) return err;
     }

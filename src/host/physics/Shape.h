@@ -19,8 +19,8 @@ struct ShapeRecord;
 // above it; with no Body anywhere above, it is a static shape of its own (and may still
 // be moved through its transform). A trigger reports overlaps instead of colliding.
 //
-// Data fields shared by every shape: "offset" [x, y] (in the object's local units),
-// "trigger" (flag), "material" (a name in assets/physics/ or {"friction", "bounciness"}).
+// Data fields shared by every shape: "Offset" [x, y] (in the object's local units),
+// "Trigger" (flag), "Material" (a name in assets/physics/ or {"friction", "bounciness"}).
 class Shape : public Component {
 public:
     ~Shape() override;
@@ -47,9 +47,9 @@ public:
 protected:
     template <class T>
     static void describeShape(Fields<T>& f) {
-        f.property("offset", &Shape::setOffset);
-        f.property("trigger", &Shape::setTrigger);
-        f.property("material", &Shape::setMaterial);
+        f.property("Offset", &Shape::setOffset);
+        f.property("Trigger", &Shape::setTrigger);
+        f.property("Material", &Shape::setMaterial);
     }
     // The size or layout changed: the physics world updates the shape before it next
     // looks at it.

@@ -14,7 +14,7 @@ using testing_support::TestApp;
 namespace {
 
 std::string speaker(const std::string& clipValue) {
-    return R"({"objects": [{"name": "Speaker", "components": [{"type": "SoundSource", "clip": )" + clipValue + "}]}]}";
+    return R"({"objects": [{"name": "Speaker", "components": [{"type": "SoundSource", "Clip": )" + clipValue + "}]}]}";
 }
 
 std::string allErrors(const TestApp& t) {
@@ -48,7 +48,7 @@ TEST_P(BadClips, RefuseTheSceneNamingTheFile) {
     TestApp t(o);
     EXPECT_FALSE(t.loadSceneText(speaker(c.value), "Level"));
     std::string all = allErrors(t);
-    for (const char* m : {"scenes/Level.json", "'Speaker'", "SoundSource.clip"})
+    for (const char* m : {"scenes/Level.json", "'Speaker'", "SoundSource.Clip"})
         EXPECT_NE(all.find(m), std::string::npos) << "missing '" << m << "' in\n" << all;
     for (const char* m : c.mustMention) EXPECT_NE(all.find(m), std::string::npos) << "missing '" << m << "' in\n" << all;
     EXPECT_EQ(t.app().objectCount(), 0u);

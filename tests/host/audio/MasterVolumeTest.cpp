@@ -44,8 +44,8 @@ TEST_P(MasterVolume, ScalesEffectsAndMusicAsTheyPlayAndWhenItChanges) {
     host::Audio& audio = audioOf(t);
     if (GetParam() && !audio.deviceOpen()) GTEST_SKIP() << "no sound device (tests run with SDL_AUDIODRIVER=dummy)";
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [
-        {"name": "Music", "components": [{"type": "SoundSource", "clip": "sounds/song", "music": true, "volume": 0.5}]},
-        {"name": "Jump", "components": [{"type": "SoundSource", "clip": "sounds/beep", "volume": 0.8}]}]})"));
+        {"name": "Music", "components": [{"type": "SoundSource", "Clip": "sounds/song", "Music": true, "Volume": 0.5}]},
+        {"name": "Jump", "components": [{"type": "SoundSource", "Clip": "sounds/beep", "Volume": 0.8}]}]})"));
     auto* music = t.component<SoundSource>("Music");
     auto* jump = t.component<SoundSource>("Jump");
 
@@ -87,7 +87,7 @@ TEST(MasterVolumeOnDevice, MusicStartedAfterTheVolumeWasSetStartsAtIt) {
     if (!audio.deviceOpen()) GTEST_SKIP() << "needs the sound device";
     audio.setMasterVolume(0.2f);
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [
-        {"name": "Music", "components": [{"type": "SoundSource", "clip": "sounds/song", "music": true, "playOnCreation": true}]}]})"));
+        {"name": "Music", "components": [{"type": "SoundSource", "Clip": "sounds/song", "Music": true, "PlayOnCreation": true}]}]})"));
     t.step();
     EXPECT_NEAR(audio.deviceMusicVolume(), 0.2f, 1.0f / 128);
 }
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Output, MasterVolume, testing::Values(false, true),
 TEST(SourceVolume, IsClampedToZeroToOne) {
     SoundFolder folder;
     TestApp t(audioOptions(folder));
-    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "SoundSource", "volume": 3}]}]})"));
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "SoundSource", "Volume": 3}]}]})"));
     auto* s = t.component<SoundSource>("A");
     EXPECT_FLOAT_EQ(s->volume(), 1);
     s->setVolume(-2);

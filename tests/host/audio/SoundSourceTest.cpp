@@ -47,7 +47,7 @@ protected:
 TEST_P(SoundSources, PlayLastsTheClipsLengthThenEnds) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/beep")"}))) << testing::PrintToString(t->errors());
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/beep")"}))) << testing::PrintToString(t->errors());
     auto* s = t->component<SoundSource>("A");
     EXPECT_FALSE(s->isPlaying());
     s->play();
@@ -65,7 +65,7 @@ TEST_P(SoundSources, PlayLastsTheClipsLengthThenEnds) {
 TEST_P(SoundSources, StopEndsAtOnceAndPlayAgainStartsFromTheBeginning) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/beep")"})));
     auto* s = t->component<SoundSource>("A");
     s->play();
     t->step(5);
@@ -85,7 +85,7 @@ TEST_P(SoundSources, StopEndsAtOnceAndPlayAgainStartsFromTheBeginning) {
 TEST_P(SoundSources, ALoopPlaysUntilStopped) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/blip", "loop": true)"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/blip", "Loop": true)"})));
     auto* s = t->component<SoundSource>("A");
     s->play();
     t->stepSeconds(1.0f);
@@ -102,8 +102,8 @@ TEST_P(SoundSources, ALoopPlaysUntilStopped) {
 TEST_P(SoundSources, PlayOnCreationStartsWithTheObjectAndAgainWhenItComesBack) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/beep", "playOnCreation": true)",
-                                           R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/beep", "PlayOnCreation": true)",
+                                           R"("Clip": "sounds/beep")"})));
     auto* a = t->component<SoundSource>("A");
     auto* b = t->component<SoundSource>("B");
     EXPECT_TRUE(a->isPlaying());
@@ -127,7 +127,7 @@ TEST_P(SoundSources, PlayOnCreationStartsWithTheObjectAndAgainWhenItComesBack) {
 TEST_P(SoundSources, NothingPlaysWithoutAClipOrWhileTheSourceIsNotRunning) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("volume": 0.5)", R"("clip": "sounds/beep")", R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Volume": 0.5)", R"("Clip": "sounds/beep")", R"("Clip": "sounds/beep")"})));
     auto* noClip = t->component<SoundSource>("A");
     auto* disabled = t->component<SoundSource>("B");
     auto* hidden = t->component<SoundSource>("C");
@@ -145,8 +145,8 @@ TEST_P(SoundSources, NothingPlaysWithoutAClipOrWhileTheSourceIsNotRunning) {
 TEST_P(SoundSources, DisablingRemovingOrChangingTheClipStopsTheSound) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/beep")", R"("clip": "sounds/beep")",
-                                           R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/beep")", R"("Clip": "sounds/beep")",
+                                           R"("Clip": "sounds/beep")"})));
     auto* a = t->component<SoundSource>("A");
     auto* b = t->component<SoundSource>("B");
     auto* c = t->component<SoundSource>("C");
@@ -172,8 +172,8 @@ TEST_P(SoundSources, AFullMixerStealsTheOldestOneShotBeforeAnyLoop) {
     auto t = makeApp(2);
     SKIP_WITHOUT_DEVICE();
     ASSERT_EQ(audioOf(*t).channelCount(), 2);
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/blip", "loop": true)", R"("clip": "sounds/beep")",
-                                           R"("clip": "sounds/beep")", R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/blip", "Loop": true)", R"("Clip": "sounds/beep")",
+                                           R"("Clip": "sounds/beep")", R"("Clip": "sounds/beep")"})));
     auto* loop = t->component<SoundSource>("A");
     auto* first = t->component<SoundSource>("B");
     auto* second = t->component<SoundSource>("C");
@@ -201,7 +201,7 @@ TEST_P(SoundSources, AFullMixerStealsTheOldestOneShotBeforeAnyLoop) {
 TEST_P(SoundSources, WhenEveryChannelLoopsTheOldestLoopGoes) {
     auto t = makeApp(1);
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/blip", "loop": true)", R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/blip", "Loop": true)", R"("Clip": "sounds/beep")"})));
     t->component<SoundSource>("A")->play();
     t->step();
     t->component<SoundSource>("B")->play();
@@ -212,8 +212,8 @@ TEST_P(SoundSources, WhenEveryChannelLoopsTheOldestLoopGoes) {
 TEST_P(SoundSources, MusicHasOneStreamThatTheLatestMusicSourceTakes) {
     auto t = makeApp(1);
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/song", "music": true, "playOnCreation": true)",
-                                           R"("clip": "sounds/song", "music": true)", R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/song", "Music": true, "PlayOnCreation": true)",
+                                           R"("Clip": "sounds/song", "Music": true)", R"("Clip": "sounds/beep")"})));
     auto* menu = t->component<SoundSource>("A");
     auto* level = t->component<SoundSource>("B");
     auto* effect = t->component<SoundSource>("C");
@@ -235,7 +235,7 @@ TEST_P(SoundSources, MusicHasOneStreamThatTheLatestMusicSourceTakes) {
 TEST_P(SoundSources, PausingTheGamesTimeDoesNotHoldSoundsBack) {
     auto t = makeApp();
     SKIP_WITHOUT_DEVICE();
-    ASSERT_TRUE(t->loadSceneText(speakers({R"("clip": "sounds/beep")"})));
+    ASSERT_TRUE(t->loadSceneText(speakers({R"("Clip": "sounds/beep")"})));
     t->app().time().setScale(0);
     auto* s = t->component<SoundSource>("A");
     s->play();
@@ -253,7 +253,7 @@ TEST(SoundClipField, AListOfClipsReadsFromTheDataAndSharesEachFile) {
     folder.putOgg("song", 1.25);
     TestApp t(audioOptions(folder));
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Music", "components": [
-        {"type": "SoundSource", "music": true},
+        {"type": "SoundSource", "Music": true},
         {"type": "Jukebox", "audio": "Music", "soundtrack": ["sounds/song", "sounds/beep", "sounds/song.ogg", "sounds/song"]}]}]})"))
         << testing::PrintToString(t.errors());
     auto* box = t.component<testing_support::Jukebox>("Music");
@@ -281,7 +281,7 @@ TEST(SoundSourceWithoutAudio, StillRunsOnTheClock) {
     o.extraAssetRoots = {folder.root()};
     TestApp t(o);
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "A", "components": [
-        {"type": "SoundSource", "clip": "sounds/beep", "playOnCreation": true}]}]})"));
+        {"type": "SoundSource", "Clip": "sounds/beep", "PlayOnCreation": true}]}]})"));
     auto* s = t.component<SoundSource>("A");
     EXPECT_TRUE(s->isPlaying());
     t.stepSeconds(0.25f);

@@ -22,8 +22,8 @@ namespace {
 // units at 128 pixels a unit); a button, a panel and a hidden button sit over parts of it.
 const char* kScene = R"({"objects": [
   {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "OrthographicSize": 2.8125}]},
-  {"name": "Crate", "components": [{"type": "BoxShape", "size": [8, 4]}, {"type": "UiProbe"}]},
-  {"name": "Bell", "position": [3, 0], "components": [{"type": "CircleShape", "radius": 0.4, "trigger": true}, {"type": "UiProbe"}]},
+  {"name": "Crate", "components": [{"type": "BoxShape", "Size": [8, 4]}, {"type": "UiProbe"}]},
+  {"name": "Bell", "position": [3, 0], "components": [{"type": "CircleShape", "Radius": 0.4, "Trigger": true}, {"type": "UiProbe"}]},
   {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
     {"name": "Go", "components": [{"type": "RectLayout", "Anchor": [0.25, 0.5], "Size": [40, 20]},
       {"type": "Button", "OnClick": [{"object": "Crate", "call": "UiProbe.Hit"}]}]},

@@ -348,8 +348,8 @@ TEST(MapPhysics, ASensorCrossingTheSeamOfTwoBoxesStaysOnTheGround) {
                   "properties": [{"name": "solid", "type": "bool", "value": true}]}]})");
     ASSERT_TRUE(t.loadSceneText(R"({"map": "maps/seam.tmj", "objects": [
       {"name": "Feet", "position": [0.5, 0.95], "components": [
-        {"type": "Body", "gravityScale": 0, "fixedRotation": true},
-        {"type": "BoxShape", "size": [0.5, 0.2], "trigger": true},
+        {"type": "Body", "GravityScale": 0, "FixedRotation": true},
+        {"type": "BoxShape", "Size": [0.5, 0.2], "Trigger": true},
         {"type": "Walker", "Velocity": [1, 0]},
         {"type": "ContactLog", "Name": "feet", "LogStay": false}]}]})"))
         << testing_support::errorText(t);

@@ -237,10 +237,10 @@ TEST(Body, BadBodyDataIsAnErrorThatNamesTheField) {
         const char* field;
     };
     const Case cases[] = {
-        {R"({"type": "Body", "mass": 0})", "Body.mass"},
-        {R"({"type": "Body", "mass": -2})", "Body.mass"},
-        {R"({"type": "Body", "bodyType": "flying"})", "Body.bodyType"},
-        {R"({"type": "Body", "gravityScale": "heavy"})", "Body.gravityScale"},
+        {R"({"type": "Body", "Mass": 0})", "Body.Mass"},
+        {R"({"type": "Body", "Mass": -2})", "Body.Mass"},
+        {R"({"type": "Body", "BodyType": "flying"})", "Body.BodyType"},
+        {R"({"type": "Body", "GravityScale": "heavy"})", "Body.GravityScale"},
     };
     for (const Case& c : cases) {
         TestApp t(physicsOptions());
@@ -256,9 +256,9 @@ TEST(Body, BadBodyDataIsAnErrorThatNamesTheField) {
 TEST(Body, DataSetsEveryField) {
     TestApp t(physicsOptions());
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Crate", "components": [
-      {"type": "Body", "bodyType": "kinematic", "mass": 2.5, "gravityScale": 0.5, "fixedRotation": true,
-       "linearDrag": 0.3, "bullet": true, "interpolate": true},
-      {"type": "BoxShape", "size": [1, 1]}]}]})"));
+      {"type": "Body", "BodyType": "kinematic", "Mass": 2.5, "GravityScale": 0.5, "FixedRotation": true,
+       "LinearDrag": 0.3, "Bullet": true, "Interpolate": true},
+      {"type": "BoxShape", "Size": [1, 1]}]}]})"));
     Body* b = t.component<Body>("Crate");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->type(), BodyType::Kinematic);
@@ -275,7 +275,7 @@ TEST(Body, WithoutThePhysicsServiceNothingBreaks) {
     o.frameTime = 0.02f;
     TestApp t(o);
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Crate", "position": [1, 2], "components": [
-      {"type": "Body"}, {"type": "BoxShape", "size": [2, 2]}]}]})"));
+      {"type": "Body"}, {"type": "BoxShape", "Size": [2, 2]}]}]})"));
     Body* b = t.component<Body>("Crate");
     ASSERT_NE(b, nullptr);
     b->impulse({1, 1});

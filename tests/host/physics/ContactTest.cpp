@@ -184,7 +184,7 @@ TEST(Contact, HooksMayRemoveTheOtherAndItsHookStillRuns) {
 TEST(Contact, HooksMayMakeObjectsAndPushBodies) {
     Fixture f;
     f.t.putTemplate("spark", R"({"name": "Spark", "components": [
-      {"type": "Body"}, {"type": "CircleShape", "radius": 0.1}]})");
+      {"type": "Body"}, {"type": "CircleShape", "Radius": 0.1}]})");
     Object& ground = makeGround(f.app());
     auto& gl = logOn(ground, "ground");
     gl.SpawnOn = "begin";

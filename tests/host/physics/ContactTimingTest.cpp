@@ -9,11 +9,11 @@ using namespace testing_support;
 TEST(ContactTiming, ATriggerPushedOutOfTheGroundExitsInThatStep) {
     TestApp t(physicsOptions());
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [
-      {"name": "Ground", "position": [0, -0.5], "components": [{"type": "BoxShape", "size": [10, 1]}]},
+      {"name": "Ground", "position": [0, -0.5], "components": [{"type": "BoxShape", "Size": [10, 1]}]},
       {"name": "Jumper", "position": [0, 0.5], "components": [
-        {"type": "Body", "fixedRotation": true}, {"type": "BoxShape", "size": [0.5, 1]}],
+        {"type": "Body", "FixedRotation": true}, {"type": "BoxShape", "Size": [0.5, 1]}],
        "children": [{"name": "Feet", "position": [0, -0.5], "components": [
-         {"type": "BoxShape", "size": [0.4, 0.08], "trigger": true},
+         {"type": "BoxShape", "Size": [0.4, 0.08], "Trigger": true},
          {"type": "ContactLog", "Name": "feet", "LogStay": false}]}]}
     ]})"));
     t.step(10);

@@ -14,7 +14,7 @@ using testing_support::TestApp;
 namespace {
 
 std::string crateWith(const std::string& material) {
-    return R"({"objects": [{"name": "Crate", "components": [{"type": "BoxShape", "material": )" + material + "}]}]}";
+    return R"({"objects": [{"name": "Crate", "components": [{"type": "BoxShape", "Material": )" + material + "}]}]}";
 }
 
 bool anyErrorHas(const TestApp& t, std::initializer_list<const char*> parts) {
@@ -68,7 +68,7 @@ TEST(PhysicsMaterial, ABadMaterialIsAnErrorThatNamesTheFieldAndTheFile) {
         TestApp t(physicsOptions());
         EXPECT_FALSE(t.loadSceneText(crateWith(c.value), "Broken")) << c.value;
         for (const char* part : c.says)
-            EXPECT_TRUE(anyErrorHas(t, {"Crate", "BoxShape.material", part})) << c.value << " should say " << part;
+            EXPECT_TRUE(anyErrorHas(t, {"Crate", "BoxShape.Material", part})) << c.value << " should say " << part;
     }
 }
 
@@ -86,7 +86,7 @@ TEST(PhysicsMaterial, ABrokenMaterialFileIsReported) {
     for (const char* name : {"mud", "glue"}) {
         TestApp t(options);
         EXPECT_FALSE(t.loadSceneText(crateWith(std::string("\"") + name + "\""), "Broken"));
-        EXPECT_TRUE(anyErrorHas(t, {"BoxShape.material", (std::string("physics/") + name + ".json").c_str()})) << name;
+        EXPECT_TRUE(anyErrorHas(t, {"BoxShape.Material", (std::string("physics/") + name + ".json").c_str()})) << name;
     }
     std::filesystem::remove_all(root);
 }

@@ -224,10 +224,10 @@ TEST(Shape, TriggersDoNotCollide) {
 TEST(Shape, DataSetsEveryShapeField) {
     TestApp t(physicsOptions());
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Thing", "components": [
-      {"type": "BoxShape", "size": [2, 3], "offset": [1, 0], "trigger": true, "material": "ice"},
-      {"type": "CircleShape", "radius": 0.25},
-      {"type": "CapsuleShape", "size": [0.5, 2]},
-      {"type": "ChainShape", "points": [[0, 0], [1, 0]], "loop": false}]}]})"));
+      {"type": "BoxShape", "Size": [2, 3], "Offset": [1, 0], "Trigger": true, "Material": "ice"},
+      {"type": "CircleShape", "Radius": 0.25},
+      {"type": "CapsuleShape", "Size": [0.5, 2]},
+      {"type": "ChainShape", "Points": [[0, 0], [1, 0]], "Loop": false}]}]})"));
     auto* box = t.component<host::BoxShape>("Thing");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->size(), (Vec2{2, 3}));

@@ -160,15 +160,15 @@ TEST(TransformSync, TurningIsDrawnTheShortWayRound) {
 TEST(TransformSync, ASceneChangeLeavesNothingBehind) {
     TestApp t(physicsOptions());
     const char* overlapping = R"({"objects": [
-      {"name": "Zone", "components": [{"type": "BoxShape", "size": [4, 4], "trigger": true},
+      {"name": "Zone", "components": [{"type": "BoxShape", "Size": [4, 4], "Trigger": true},
                                       {"type": "ContactLog", "Name": "zone"}]},
-      {"name": "Crate", "components": [{"type": "Body", "gravityScale": 0}, {"type": "BoxShape"},
+      {"name": "Crate", "components": [{"type": "Body", "GravityScale": 0}, {"type": "BoxShape"},
                                        {"type": "ContactLog", "Name": "crate"}]}]})";
     ASSERT_TRUE(t.loadSceneText(overlapping, "First"));
     t.step(3);
     ASSERT_EQ(t.log().count("zone enter Crate"), 1u);
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [
-      {"name": "Ground", "position": [0, -0.5], "components": [{"type": "BoxShape", "size": [10, 1]}]},
+      {"name": "Ground", "position": [0, -0.5], "components": [{"type": "BoxShape", "Size": [10, 1]}]},
       {"name": "Ball", "position": [0, 3], "components": [{"type": "Body"}, {"type": "CircleShape"},
                                                           {"type": "ContactLog", "Name": "ball"}]}]})",
                                 "Second"));
