@@ -32,7 +32,7 @@ namespace {
 // The game's own player, with the looks its template gives it, on a floor, and an
 // on-screen stick it runs by (the keys work the stick too, as in a level).
 const char* kLookScene = R"({"objects": [
-  {"name": "Floor", "tag": "Obstacle", "position": [0, -0.5], "components": [{"type": "BoxShape", "size": [60, 1]}]},
+  {"name": "Floor", "tag": "Obstacle", "position": [0, -0.5], "components": [{"type": "BoxShape", "Size": [60, 1]}]},
   {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
     {"name": "Stick", "components": [{"type": "RectLayout", "Anchor": [0.2, 0.8], "Size": [40, 40]},
       {"type": "Stick", "Radius": 10}]}]},
