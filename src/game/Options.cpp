@@ -15,7 +15,7 @@ std::string optionsHelp() {
   --seed N                 seed of the random source (default: from the clock)
   --data-dir DIR           where the profile and logs live (default: the user's data folder)
   --assets DIR             read the game data from DIR
-  --script FILE            input events by frame (see the README)
+  --script FILE            input events by frame (see docs/program.md)
   --screenshot FRAME:FILE  save a PNG of frame FRAME (repeatable)
   --log FILE               write the log to FILE (default: pocket-ronin.log in the data folder)
   --verbose                also print the log to the console
