@@ -10,6 +10,13 @@ namespace dataformat {
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about "'" + std::string(text).
+std::string quoted(std::string_view text) {
+    std::string q = "'";
+    q.append(text).append("'");
+    return q;
+}
+
 namespace fs = std::filesystem;
 
 // Deep enough for any data file; a runaway file must not run the stack out.
@@ -103,7 +110,7 @@ private:
             return true;
         }
         if (!word.empty())
-            return fail(pos_, "'" + std::string(word) + "' is not a value (texts go in double quotes)");
+            return fail(pos_, quoted(word) + " is not a value (texts go in double quotes)");
         return unexpected("expected a value: an object, a list, a text, a number, true, false or null");
     }
 
@@ -217,7 +224,7 @@ private:
             if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
             ok = digits();
         }
-        if (!ok || i != n.size()) return fail(start, "'" + std::string(n) + "' is not a JSON number");
+        if (!ok || i != n.size()) return fail(start, quoted(n) + " is not a JSON number");
         out = std::string(n);
         pos_ = end;
         return true;
