@@ -201,6 +201,11 @@ void RouteSearchVsTextbook(benchmark::State& state) {
     state.counters["speedup_p99"] = percentile(book, 0.99) / percentile(ours, 0.99);
     state.counters["expanded_median"] = percentile(expanded, 0.5);
     state.counters["expanded_p99"] = percentile(expanded, 0.99);
+    // What the route service's per-frame budget of expansions buys in time on this
+    // machine: cells expanded per millisecond of whole routes.
+    const double expandedSum = std::accumulate(expanded.begin(), expanded.end(), 0.0);
+    state.counters["expanded_mean"] = expandedSum / static_cast<double>(expanded.size());
+    state.counters["expanded_per_route_ms"] = expandedSum / (std::accumulate(whole.begin(), whole.end(), 0.0) / 1000.0);
 }
 BENCHMARK(RouteSearchVsTextbook)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -13,8 +13,13 @@ Audio::Audio(App& app, Options options) : app_(app), options_(options), library_
     if (options_.openDevice) {
         std::string error;
         device_ = MixerDevice::open(options_.channels, error);
-        if (device_) {
-            options_.channels = device_->channels();
+        // The game hands out the channels it asked for whatever the device gives, or which
+        // sound a new one cuts off would depend on the sound card; the ones the device
+        // lacks are silent.
+        if (device_ && device_->channels() < options_.channels) {
+            app_.log().warning("sound on: the device mixes " + std::to_string(std::max(0, device_->channels())) + " of " +
+                               std::to_string(options_.channels) + " effect channels; sounds on the others are silent");
+        } else if (device_) {
             app_.log().info("sound on: " + std::to_string(options_.channels) + " effect channels and a music stream");
         } else {
             app_.log().warning("sound is off: " + error);
@@ -134,7 +139,7 @@ void Audio::startPendingSounds() {
         bool ok = true;
         if (s->music()) {
             if (music_.get() == s) ok = device_->playMusic(s->clip().shared(), outputVolume(*s), s->playingLoop_, error);
-        } else if (s->channel_ >= 0) {
+        } else if (s->channel_ >= 0 && s->channel_ < device_->channels()) {
             ok = device_->playEffect(s->channel_, s->clip().shared(), outputVolume(*s), s->playingLoop_, error);
         }
         // The game carries on as if it sounded: the clock still runs the clip out.

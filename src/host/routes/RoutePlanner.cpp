@@ -19,6 +19,7 @@ Route failed(std::string why) {
 }  // namespace
 
 Route RoutePlanner::plan(const WalkGrid& grid, Vec3 start, Vec3 end, std::size_t maxExpansions) {
+    expansions_ = 0;
     if (!finite(start) || !finite(end)) return failed("the start or the end is not a finite point");
     Route r;
     if (grid.empty()) {
@@ -35,7 +36,9 @@ Route RoutePlanner::plan(const WalkGrid& grid, Vec3 start, Vec3 end, std::size_t
     const bool exactStart = startInside && from == startCell;
     const bool exactEnd = endInside && to == endCell;
 
-    switch (search_.find(grid, from, to, maxExpansions, cells_)) {
+    const GridAStar::Outcome outcome = search_.find(grid, from, to, maxExpansions, cells_);
+    expansions_ = search_.lastExpansions();
+    switch (outcome) {
         case GridAStar::Outcome::Found: break;
         case GridAStar::Outcome::Unreachable: return failed("the end cannot be reached from the start");
         case GridAStar::Outcome::LimitReached: return failed("the search gave up before reaching the end");

@@ -17,10 +17,12 @@ class WalkGrid;
 class RoutePlanner {
 public:
     Route plan(const WalkGrid& grid, Vec3 start, Vec3 end, std::size_t maxExpansions);
-    std::size_t lastExpansions() const { return search_.lastExpansions(); }
+    // Cells the last plan() expanded; 0 when it needed no search (no geometry, a bad point).
+    std::size_t lastExpansions() const { return expansions_; }
 
 private:
     GridAStar search_;
+    std::size_t expansions_ = 0;
     std::vector<int> cells_;
     std::vector<Vec2> points_;
 };

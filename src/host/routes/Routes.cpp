@@ -1,6 +1,6 @@
 #include "host/routes/Routes.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "host/core/App.h"
 #include "host/core/ObstacleSource.h"
@@ -25,7 +25,8 @@ Routes::Options optionsFromSettings(App& app) {
     o.grid.maxCells = static_cast<std::size_t>(positive(app, "routes.maxCells", static_cast<double>(o.grid.maxCells)));
     o.maxExpansions =
         static_cast<std::size_t>(positive(app, "routes.maxExpansions", static_cast<double>(o.maxExpansions)));
-    o.frameBudgetMs = app.settings().number("routes.frameBudgetMs", o.frameBudgetMs);
+    o.expansionsPerFrame = static_cast<std::size_t>(
+        positive(app, "routes.expansionsPerFrame", static_cast<double>(o.expansionsPerFrame)));
     o.maxSearchesPerFrame = static_cast<std::size_t>(
         positive(app, "routes.maxSearchesPerFrame", static_cast<double>(o.maxSearchesPerFrame)));
     return o;
@@ -71,11 +72,9 @@ void Routes::enqueue(RouteSeeker& seeker, std::uint64_t ticket, Vec3 start, Vec3
 void Routes::frameBegin() {
     if (gridDirty_) buildGrid();
     if (app_.debugLines().visible()) drawRoutes();
-    using Clock = std::chrono::steady_clock;
-    const auto began = Clock::now();
-    const auto budget = std::chrono::duration<double, std::milli>(options_.frameBudgetMs);
     const std::uint64_t frame = app_.frameCount();
     std::size_t served = 0;
+    frameExpansions_ = 0;
     while (!queue_.empty()) {
         Pending p = queue_.front();
         // Requests of this frame (made before this point in it) wait for the next one.
@@ -83,9 +82,11 @@ void Routes::frameBegin() {
         queue_.pop_front();
         if (!p.life->alive || !p.seeker->waiting_ || p.seeker->ticket_ != p.ticket) continue;
         Route route = planner_.plan(grid_, p.start, p.end, options_.maxExpansions);
+        // Counted before the answer: its callback may plan again (findNow) with the same planner.
+        frameExpansions_ += std::max<std::size_t>(1, planner_.lastExpansions());
         ++answered_;
         p.seeker->answer(p.ticket, route);
-        if (++served >= options_.maxSearchesPerFrame || Clock::now() - began >= budget) break;
+        if (++served >= options_.maxSearchesPerFrame || frameExpansions_ >= options_.expansionsPerFrame) break;
     }
 }
 

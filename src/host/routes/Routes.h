@@ -21,17 +21,23 @@ struct LifeToken;
 // Routes for the enemies that chase the player. The walkable grid is built from the
 // obstacles that app.service<ObstacleSource>() offers, once after a scene loads (and again
 // after rebuild()). Requests of route seekers queue up and are answered at the start of a
-// later frame, first come first served, within a time budget per frame, so that a crowd
-// asking at once spreads over a few frames instead of stalling one.
+// later frame, first come first served, so that a crowd asking at once spreads over a few
+// frames instead of stalling one. A frame's share is counted in work, never in time: the
+// searches answered in a frame may expand expansionsPerFrame cells between them (the one
+// that crosses the line still finishes, and at least one is answered), so which frame
+// hears which route depends on the requests alone, not on how fast the machine is.
 //
 // Settings: routes.cellSize, routes.clearance, routes.margin (world units),
-// routes.maxCells, routes.maxExpansions, routes.frameBudgetMs, routes.maxSearchesPerFrame.
+// routes.maxCells, routes.maxExpansions, routes.expansionsPerFrame,
+// routes.maxSearchesPerFrame.
 class Routes : public Service {
 public:
     struct Options {
         WalkGrid::Options grid;
         std::size_t maxExpansions = 50000;
-        double frameBudgetMs = 1.0;
+        // About a millisecond of searching on the desktop the game is made on (the routes
+        // benchmark reports the rate as expanded_per_route_ms).
+        std::size_t expansionsPerFrame = 13000;
         std::size_t maxSearchesPerFrame = 256;
     };
 
@@ -48,6 +54,9 @@ public:
 
     std::size_t queued() const { return queue_.size(); }
     std::uint64_t answered() const { return answered_; }
+    // Cells expanded by the searches of the latest frame (a search that expanded none
+    // counts as one).
+    std::size_t frameExpansions() const { return frameExpansions_; }
     const Options& options() const { return options_; }
 
     void frameBegin() override;
@@ -75,6 +84,7 @@ private:
     std::deque<Pending> queue_;
     std::unordered_set<RouteSeeker*> seekers_;
     std::uint64_t answered_ = 0;
+    std::size_t frameExpansions_ = 0;
     bool warnedNoGeometry_ = false;
 };
 

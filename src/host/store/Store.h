@@ -38,6 +38,8 @@ public:
     int getInt(std::string_view key) const;
     float getFloat(std::string_view key) const;
     std::string getText(std::string_view key) const;
+    // Every value by key, written or not (tests compare whole profiles).
+    const std::map<std::string, StoredValue, std::less<>>& values() const { return values_; }
 
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/routes/RouteSeeker.h"
 #include "host/routes/Routes.h"
 #include "support/RoutesTestSupport.h"
@@ -209,18 +211,59 @@ TEST(Routes, ACrowdAskingAtOnceIsServedOverSeveralFramesInTurn) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
     for (int n : answersPerFrame) EXPECT_LE(n, 10);
 
-    // With no time to spare at all, one request a frame still gets through.
-    options.frameBudgetMs = 0;
+    // With no work to spare at all, one request a frame still gets through.
+    options.expansionsPerFrame = 1;
     options.maxSearchesPerFrame = 1000;
     TestApp slow(routesAppOptions(kLevel, options));
     ASSERT_TRUE(slow.loadSceneText(R"({"objects": []})"));
     int answered = 0;
     for (int i = 0; i < 5; ++i)
         slow.app().createObject("E").add<RouteSeeker>().request({2, 2, 0}, {17, 2, 0}, [&](const Route&) { ++answered; });
-    slow.step(3);
-    EXPECT_GE(answered, 2);
-    slow.step(5);
-    EXPECT_EQ(answered, 5);
+    for (int f = 1; f <= 8; ++f) {
+        slow.step();
+        EXPECT_EQ(answered, std::min(f, 5)) << "frame " << f;
+    }
+}
+
+// The budget is cells expanded, summed over a frame's searches: a search that starts
+// finishes, so a frame answers as many as it takes to reach the budget.
+TEST(Routes, AFramesShareOfSearchesIsCountedInExpandedCells) {
+    // What one search of the crowd's route expands.
+    std::size_t cost = 0;
+    {
+        TestApp t(routesAppOptions(kLevel, unitCells()));
+        ASSERT_TRUE(t.loadSceneText(R"({"objects": []})"));
+        ASSERT_TRUE(t.app().createObject("E").add<RouteSeeker>().request({2, 2, 0}, {17, 2, 0}, nullptr));
+        t.step();
+        cost = routesOf(t).frameExpansions();
+        ASSERT_GT(cost, 10u);  // round the wall, so it is real work
+    }
+    struct Case {
+        std::size_t budget;
+        int perFrame;
+    };
+    const Case cases[] = {{cost - 1, 1}, {cost, 1}, {cost + 1, 2}, {3 * cost, 3}, {3 * cost + 1, 4}};
+    for (const Case& c : cases) {
+        auto options = unitCells();
+        options.expansionsPerFrame = c.budget;
+        TestApp t(routesAppOptions(kLevel, options));
+        ASSERT_TRUE(t.loadSceneText(R"({"objects": []})"));
+        int answered = 0;
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(t.app().createObject("E").add<RouteSeeker>().request({2, 2, 0}, {17, 2, 0},
+                                                                              [&](const Route&) { ++answered; }));
+        int before = 0;
+        while (answered < 12) {
+            t.step();
+            const int now = answered;
+            EXPECT_EQ(now - before, std::min(c.perFrame, 12 - before)) << "budget " << c.budget;
+            EXPECT_EQ(routesOf(t).frameExpansions(), static_cast<std::size_t>(now - before) * cost);
+            if (now == before) break;
+            before = now;
+        }
+        t.step();
+        EXPECT_EQ(routesOf(t).frameExpansions(), 0u) << "nothing was left to search";
+    }
 }
 
 TEST(Routes, TheGridFollowsTheSceneAndRebuildsOnRequest) {
