@@ -79,6 +79,8 @@ void Physics::forEachObstacle(const std::function<void(Vec2 min, Vec2 max)>& vis
     world_->forEachObstacle(visit);
 }
 
+std::uint64_t Physics::obstacleGeneration() const { return world_->obstacleGeneration(); }
+
 Physics& installPhysics(App& app) {
     Physics& p = app.addService<Physics>(app);
     app.exposeService<PoseInterpolation>(p);

@@ -66,6 +66,7 @@ public:
     // ---- PoseInterpolation, ObstacleSource
     bool drawPose(const Object& o, Vec2& position, float& rotationDegrees) const override;
     void forEachObstacle(const std::function<void(Vec2 min, Vec2 max)>& visit) const override;
+    std::uint64_t obstacleGeneration() const override;
 
     // Used by the physics components.
     detail::PhysicsWorld& world() { return *world_; }

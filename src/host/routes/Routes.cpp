@@ -43,15 +43,24 @@ Routes::~Routes() {
 }
 
 const WalkGrid& Routes::grid() {
-    if (gridDirty_) buildGrid();
+    refreshGrid();
     return grid_;
+}
+
+void Routes::refreshGrid() {
+    if (const ObstacleSource* source = app_.service<ObstacleSource>();
+        source && source->obstacleGeneration() != builtGeneration_)
+        gridDirty_ = true;
+    if (gridDirty_) buildGrid();
 }
 
 void Routes::buildGrid() {
     gridDirty_ = false;
     std::vector<WalkGrid::Box> boxes;
-    if (const ObstacleSource* source = app_.service<ObstacleSource>())
+    if (const ObstacleSource* source = app_.service<ObstacleSource>()) {
+        builtGeneration_ = source->obstacleGeneration();
         source->forEachObstacle([&boxes](Vec2 min, Vec2 max) { boxes.push_back({min, max}); });
+    }
     if (boxes.empty()) {
         grid_ = WalkGrid();
         if (!warnedNoGeometry_) app_.log().info("routes: the scene has no obstacles; routes are straight lines");
@@ -63,14 +72,17 @@ void Routes::buildGrid() {
     if (!note.empty()) app_.log().warning("routes: " + note);
 }
 
-Route Routes::findNow(Vec3 start, Vec3 end) { return planner_.plan(grid(), start, end, options_.maxExpansions); }
+Route Routes::findNow(Vec3 start, Vec3 end) {
+    refreshGrid();
+    return planner_.plan(grid_, start, end, options_.maxExpansions);
+}
 
 void Routes::enqueue(RouteSeeker& seeker, std::uint64_t ticket, Vec3 start, Vec3 end) {
     queue_.push_back({&seeker, seeker.life(), ticket, app_.frameCount(), start, end});
 }
 
 void Routes::frameBegin() {
-    if (gridDirty_) buildGrid();
+    refreshGrid();
     if (app_.debugLines().visible()) drawRoutes();
     const std::uint64_t frame = app_.frameCount();
     std::size_t served = 0;

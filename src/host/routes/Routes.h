@@ -19,8 +19,8 @@ class RouteSeeker;
 struct LifeToken;
 
 // Routes for the enemies that chase the player. The walkable grid is built from the
-// obstacles that app.service<ObstacleSource>() offers, once after a scene loads (and again
-// after rebuild()). Requests of route seekers queue up and are answered at the start of a
+// obstacles that app.service<ObstacleSource>() offers, after a scene loads, after
+// rebuild(), and whenever the obstacles changed (a gate that opens lets routes through). Requests of route seekers queue up and are answered at the start of a
 // later frame, first come first served, so that a crowd asking at once spreads over a few
 // frames instead of stalling one. A frame's share is counted in work, never in time: the
 // searches answered in a frame may expand expansionsPerFrame cells between them (the one
@@ -74,12 +74,16 @@ private:
     void enqueue(RouteSeeker& seeker, std::uint64_t ticket, Vec3 start, Vec3 end);
     void forget(RouteSeeker& seeker) { seekers_.erase(&seeker); }
     void buildGrid();
+    // Builds the grid again when it is due or the obstacles changed.
+    void refreshGrid();
     void drawRoutes();
 
     App& app_;
     Options options_;
     WalkGrid grid_;
     bool gridDirty_ = true;
+    // The obstacles' generation the grid was built from.
+    std::uint64_t builtGeneration_ = 0;
     RoutePlanner planner_;
     std::deque<Pending> queue_;
     std::unordered_set<RouteSeeker*> seekers_;

@@ -316,3 +316,30 @@ TEST(Routes, WithoutARouteServiceARequestIsRefused) {
     EXPECT_TRUE(t.component<RouteSeeker>("Enemy")->isDone());
     EXPECT_EQ(t.log().countContaining("there is no route service"), 1u);
 }
+
+TEST(Routes, AGateTakenDownLetsRoutesThroughFromTheNextFrame) {
+    // A closed room of real physics shapes, split by a gate from floor to ceiling.
+    TestApp::Options options;
+    options.services = true;
+    TestApp t(options);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+      {"name": "Floor", "tag": "Obstacle", "position": [10, -0.5], "components": [{"type": "BoxShape", "Size": [22, 1]}]},
+      {"name": "Ceiling", "tag": "Obstacle", "position": [10, 8.5], "components": [{"type": "BoxShape", "Size": [22, 1]}]},
+      {"name": "Left", "tag": "Obstacle", "position": [-0.5, 4], "components": [{"type": "BoxShape", "Size": [1, 10]}]},
+      {"name": "Right", "tag": "Obstacle", "position": [20.5, 4], "components": [{"type": "BoxShape", "Size": [1, 10]}]},
+      {"name": "Gate", "tag": "Obstacle", "position": [10, 4], "components": [{"type": "BoxShape", "Size": [1, 8]}]},
+      {"name": "Lamp", "position": [5, 6], "components": [{"type": "BoxShape", "Size": [1, 1]}]}
+    ]})"));
+    t.step();
+    EXPECT_TRUE(routesOf(t).findNow({2, 1, 0}, {18, 1, 0}).error) << "the gate walls off the right half";
+
+    // A shape on an object that is not level geometry changes nothing.
+    t.app().remove(*t.path("Lamp"));
+    t.step();
+    EXPECT_TRUE(routesOf(t).findNow({2, 1, 0}, {18, 1, 0}).error);
+
+    t.app().remove(*t.path("Gate"));
+    t.step();  // the gate is gone at the end of this frame
+    Route through = routesOf(t).findNow({2, 1, 0}, {18, 1, 0});
+    EXPECT_FALSE(through.error) << through.message;
+}

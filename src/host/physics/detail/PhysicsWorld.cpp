@@ -252,7 +252,14 @@ void PhysicsWorld::updateMass(BodyRecord& b) {
 
 // ---------------------------------------------------------------- shapes
 
+// The route service rebuilds its grid when the generation moves on: only shapes of the
+// level's geometry count.
+void PhysicsWorld::obstacleChanged(const Shape& s) {
+    if (s.object().compareTag("Obstacle")) ++obstacleGeneration_;
+}
+
 void PhysicsWorld::addShape(Shape& s) {
+    obstacleChanged(s);
     auto rec = std::make_unique<ShapeRecord>();
     rec->shape = &s;
     rec->index = shapes_.size();
@@ -264,6 +271,7 @@ void PhysicsWorld::addShape(Shape& s) {
 }
 
 void PhysicsWorld::removeShape(Shape& s) {
+    obstacleChanged(s);
     ShapeRecord* rec = s.record_;
     s.record_ = nullptr;
     s.world_ = nullptr;
@@ -279,6 +287,7 @@ void PhysicsWorld::removeShape(Shape& s) {
 void PhysicsWorld::shapeRunningChanged(Shape& s, bool running) {
     ShapeRecord* rec = s.record_;
     if (!rec) return;
+    obstacleChanged(s);
     // A shape that stops leaves the world at once: queries no longer find it, and its
     // overlaps end with exits at the next delivery, while its object can still be found.
     if (!running && !inStep_) destroyFixtures(*rec);
@@ -287,12 +296,14 @@ void PhysicsWorld::shapeRunningChanged(Shape& s, bool running) {
 
 void PhysicsWorld::shapeGeometryChanged(Shape& s) {
     if (!s.record_) return;
+    obstacleChanged(s);
     s.record_->geometryDirty = true;
     markPending(*s.record_);
 }
 
 void PhysicsWorld::shapeTriggerChanged(Shape& s) {
     if (!s.record_) return;
+    obstacleChanged(s);
     // A trigger and a solid shape report different things: the overlap ends as one and
     // begins as the other.
     s.record_->rebuild = true;

@@ -112,6 +112,8 @@ public:
                                     bool includeTriggers);
     void forEachShape(const std::function<void(Shape&)>& visit) const;
     void forEachObstacle(const std::function<void(Vec2, Vec2)>& visit) const;
+    void obstacleChanged(const Shape& s);
+    std::uint64_t obstacleGeneration() const { return obstacleGeneration_; }
     bool drawPose(const Object& o, Vec2& position, float& rotationDegrees) const;
     void debugDraw(DebugLines& lines) const;
 
@@ -159,6 +161,7 @@ private:
     ContactTracker contacts_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ShapeRecord>> shapes_;
+    std::uint64_t obstacleGeneration_ = 0;
     std::vector<BodyRecord*> pendingBodies_;
     std::vector<ShapeRecord*> pendingShapes_;
     std::vector<BodyRecord*> written_;
