@@ -28,6 +28,11 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<player::PlayerBulletCont>("PlayerBulletCont");
     r.add<enemies::DestroyInTimer>("DestroyInTimer");
     r.add<enemies::EnemyBulletCont>("EnemyBulletCont");
+    r.add<enemies::BulletController>("BulletController");
+    r.add<enemies::PowerUp_Sword>("PowerUp_Sword");
+    r.add<enemies::Target>("Target");
+    r.add<enemies::Boost>("Boost");
+    r.add<enemies::Random_Mov>("Random_Mov");
     r.add<flow::LevelButton>("LevelButton");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");

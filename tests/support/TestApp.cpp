@@ -82,6 +82,14 @@ std::vector<std::string> TestApp::errors() const {
     return out;
 }
 
+std::vector<host::Object*> TestApp::named(std::string_view name) const {
+    std::vector<host::Object*> out;
+    app_->forEachObject([&](host::Object& o) {
+        if (o.name() == name && !o.removalPending()) out.push_back(&o);
+    });
+    return out;
+}
+
 std::vector<std::string> logTexts(const host::Log& log) { return log.texts(); }
 
 }  // namespace testing_support

@@ -61,6 +61,8 @@ public:
         return o ? o->get<T>() : nullptr;
     }
     std::vector<std::string> errors() const;
+    // The objects with this name that are not on their way out, in the order they were made.
+    std::vector<host::Object*> named(std::string_view name) const;
 
 private:
     Options options_;
