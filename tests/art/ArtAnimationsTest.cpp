@@ -3,12 +3,14 @@
 // ends white, effects play once and hold, spins loop).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/draw/AnimationPlayer.h"
+#include "host/draw/AnimationSet.h"
 #include "host/draw/SpriteRenderer.h"
 #include "support/ArtTestSupport.h"
 
@@ -20,6 +22,12 @@ using testing_support::TestApp;
 namespace {
 
 constexpr float kFrame = 0.05f;
+
+std::vector<std::string> numbered(const std::string& stem, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(stem + std::to_string(i));
+    return names;
+}
 
 std::string sceneWith(const std::string& animation, const std::string& picture) {
     return R"({"objects": [{"name": "Shown", "components": [
@@ -121,12 +129,25 @@ TEST(GameAnimations, EffectsPlayOnceAndHoldTheirLastFrameWhileSpinsLoop) {
         const char* file;
         std::vector<std::string> frames;  // in order, the last one held
         bool loops;
+        float shortest = 0.15f, longest = 0.3f;  // seconds, for one that plays once
     } cases[] = {
         {"impact", {"effects/impact_0", "effects/impact_1", "effects/impact_2", "effects/impact_3"}, false},
         {"spark", {"effects/spark_0", "effects/spark_1", "effects/spark_2"}, false},
         {"dust", {"effects/dust_0", "effects/dust_1", "effects/dust_2"}, false},
         {"shuriken_spin", {"projectiles/shuriken_0", "projectiles/shuriken_1"}, true},
         {"paper_lantern", {"dojo/lantern_0", "dojo/lantern_1"}, true},
+        {"bullet_impact", numbered("enemy_shots/bullet_impact_", 4), false},
+        {"skull_impact", numbered("enemy_shots/skull_impact_", 4), false},
+        {"grave_impact", numbered("enemy_shots/grave_impact_", 4), false},
+        {"laser_cyan_impact", numbered("enemy_shots/laser_cyan_impact_", 4), false},
+        {"laser_magenta_impact", numbered("enemy_shots/laser_magenta_impact_", 4), false},
+        {"death_burst", numbered("enemy_shots/death_", 5), false, 0.25f, 0.5f},
+        {"death_burst_spirit", numbered("enemy_shots/death_spirit_", 5), false, 0.25f, 0.5f},
+        {"skull_spin", {"enemy_shots/skull_0", "enemy_shots/skull_1"}, true},
+        {"notice", {"enemy_shots/notice_0", "enemy_shots/notice_1"}, true},
+        {"sword_powerup", numbered("hazards/sword_", 3), true},
+        {"mover", numbered("hazards/mover_", 3), true},
+        {"enemy_turret", {"enemies/turret_idle_0", "enemies/turret_idle_1"}, true},
     };
     for (const Case& c : cases) {
         GameAnimation a(c.file, c.frames[0]);
@@ -143,11 +164,66 @@ TEST(GameAnimations, EffectsPlayOnceAndHoldTheirLastFrameWhileSpinsLoop) {
             EXPECT_EQ(seen, c.frames) << c.file;
             EXPECT_FALSE(a.player().isPlaying()) << c.file;
             float length = a.player().animation()->find(a.player().stateName())->length;
-            EXPECT_GE(length, 0.15f) << c.file;
-            EXPECT_LE(length, 0.3f) << c.file;
+            EXPECT_GE(length, c.shortest) << c.file;
+            EXPECT_LE(length, c.longest) << c.file;
         }
         for (const auto& name : seen)
             EXPECT_NE(std::find(c.frames.begin(), c.frames.end(), name), c.frames.end()) << c.file << ": " << name;
+    }
+}
+
+// An enemy's file has the states its class plays by name, and each shows only its own
+// kind's frames: another kind's frame slipped in would flash a stranger on screen.
+TEST(GameAnimations, EachEnemyPlaysItsOwnFramesInTheStatesItsClassNames) {
+    struct Case {
+        const char* file;
+        const char* kind;
+        const char* defaultState;
+        std::vector<std::string> states;
+    } cases[] = {
+        {"enemy_walker", "walker", "Walk", {"Idle", "Walk", "Hit"}},
+        {"enemy_hopper", "hopper", "Walk", {"Idle", "Walk", "Crouch", "Jump", "Hit"}},
+        {"enemy_gunner", "gunner", "Walk", {"Idle", "Walk", "Aim", "Hit"}},
+        {"enemy_thrower", "thrower", "Walk", {"Idle", "Walk", "Throw", "Hit"}},
+        {"enemy_shinobi", "shinobi", "Walk", {"Idle", "Walk", "Lunge", "Strike", "Hit"}},
+        {"enemy_brute", "brute", "Walk", {"Idle", "Walk", "Charge", "Hit"}},
+        {"enemy_turret", "turret", "Idle", {"Idle", "Fire", "Hit"}},
+    };
+    for (const Case& c : cases) {
+        std::string own = std::string("enemies/") + c.kind + "_";
+        GameAnimation a(c.file, own + "idle_0");
+        ASSERT_TRUE(a.loaded()) << c.file << ": " << testing::PrintToString(a.app().errors());
+        const host::AnimationSet& set = *a.player().animation();
+        EXPECT_EQ(set.defaultState, c.defaultState) << c.file;
+        for (const auto& name : c.states) {
+            const host::AnimationState* state = set.find(name);
+            ASSERT_NE(state, nullptr) << c.file << " has no state " << name;
+            int pictures = 0;
+            for (const auto& track : state->tracks) {
+                if (track.property != host::AnimatedProperty::Picture) continue;
+                for (const auto& key : track.keys) {
+                    ++pictures;
+                    EXPECT_EQ(key.picture.name().rfind(own, 0), 0u) << c.file << " " << name << ": " << key.picture.name();
+                }
+            }
+            EXPECT_GT(pictures, 0) << c.file << " " << name;
+        }
+        for (const char* looping : {"Idle", "Walk"}) {
+            const host::AnimationState* state = set.find(looping);
+            if (state) {
+                EXPECT_TRUE(state->loop) << c.file << " " << looping;
+            }
+        }
+        if (const host::AnimationState* walk = set.find("Walk")) {
+            a.play("Walk");
+            std::vector<std::string> seen;
+            for (int i = 0; i < 20; ++i) {
+                a.app().step();
+                if (std::find(seen.begin(), seen.end(), a.picture()) == seen.end()) seen.push_back(a.picture());
+            }
+            EXPECT_EQ(seen, numbered(own + "walk_", 4)) << c.file << ": the walk goes round its four frames";
+            EXPECT_LE(walk->length, 1.0f) << c.file;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ using testing_support::TestApp;
 
 namespace {
 
-enum class Pivot { Feet, Centre, Inside };
+enum class Pivot { Feet, Centre, Inside, Ground };
 
 struct Promised {
     std::string name;  // "sheet/frame"
@@ -78,6 +78,59 @@ std::vector<Promised> promisedPictures() {
         add(std::string("hud/") + icon, 16, 16, 16, 16, 32, Pivot::Centre);
     add("hud/aim", 9, 17, 9, 17, 32, Pivot::Centre);
 
+    // The enemies stand on their feet. A pose that reaches forward is drawn wider than the
+    // body, with its pivot still on the ground under the feet.
+    struct Kind {
+        const char* name;
+        int w0, w1, h0, h1;
+        bool walks;
+        std::vector<const char*> poses;
+    };
+    const Kind kinds[] = {
+        {"walker", 12, 16, 16, 20, true, {}},
+        {"hopper", 12, 16, 12, 16, true, {"crouch", "jump"}},
+        {"gunner", 14, 18, 20, 24, true, {"aim"}},
+        {"thrower", 14, 18, 22, 26, true, {"throw"}},
+        {"shinobi", 14, 18, 20, 24, true, {"lunge", "strike"}},
+        {"brute", 20, 24, 26, 30, true, {"charge"}},
+        {"turret", 16, 20, 18, 22, false, {"fire"}},
+    };
+    for (const Kind& k : kinds) {
+        std::string kind = std::string("enemies/") + k.name + "_";
+        std::vector<std::string> body = {"idle_0", "idle_1", "hit"};
+        if (k.walks)
+            for (int i = 0; i < 4; ++i) body.push_back("walk_" + std::to_string(i));
+        for (const auto& f : body) add(kind + f, k.w0, k.w1, k.h0, k.h1, 32, Pivot::Feet);
+        for (const char* pose : k.poses) add(kind + pose, k.w0, k.w1 + 8, k.h0, k.h1, 32, Pivot::Ground);
+    }
+
+    add("enemy_shots/bullet", 5, 8, 5, 8, 32, Pivot::Centre);
+    add("enemy_shots/skull_0", 8, 10, 8, 10, 32, Pivot::Centre);
+    add("enemy_shots/skull_1", 8, 10, 8, 10, 32, Pivot::Centre);
+    add("enemy_shots/grave_left", 8, 10, 10, 12, 32, Pivot::Centre);
+    add("enemy_shots/grave_right", 8, 10, 10, 12, 32, Pivot::Centre);
+    add("enemy_shots/laser_cyan", 10, 14, 3, 5, 32, Pivot::Centre);
+    add("enemy_shots/laser_magenta", 8, 12, 4, 6, 32, Pivot::Centre);
+    for (const char* shot : {"bullet", "skull", "grave", "laser_cyan", "laser_magenta"})
+        for (int i = 0; i < 4; ++i)
+            add(std::string("enemy_shots/") + shot + "_impact_" + std::to_string(i), 10, 12, 10, 12, 32, Pivot::Centre);
+    for (int i = 0; i < 5; ++i) {
+        add("enemy_shots/death_" + std::to_string(i), 22, 26, 22, 26, 32, Pivot::Centre);
+        add("enemy_shots/death_spirit_" + std::to_string(i), 22, 26, 22, 26, 32, Pivot::Centre);
+    }
+    add("enemy_shots/notice_0", 8, 10, 10, 12, 32, Pivot::Centre);
+    add("enemy_shots/notice_1", 8, 10, 10, 12, 32, Pivot::Centre);
+
+    for (int i = 0; i < 3; ++i) add("hazards/sword_" + std::to_string(i), 14, 18, 14, 18, 32, Pivot::Centre);
+    add("hazards/sword_laser", 12, 16, 4, 6, 32, Pivot::Centre);
+    add("hazards/switch_idle", 14, 18, 14, 18, 32, Pivot::Centre);
+    add("hazards/switch_hit", 14, 18, 14, 18, 32, Pivot::Centre);
+    add("hazards/gate_locked", 16, 16, 48, 48, 32, Pivot::Centre);  // one tile wide, three tall
+    add("hazards/gate_open", 16, 16, 48, 48, 32, Pivot::Centre);
+    add("hazards/launch_pad_idle", 16, 16, 8, 8, 32, Pivot::Feet);
+    add("hazards/launch_pad_launch", 16, 16, 8, 8, 32, Pivot::Feet);
+    for (int i = 0; i < 3; ++i) add("hazards/mover_" + std::to_string(i), 10, 14, 10, 14, 32, Pivot::Centre);
+
     add("title/logo", 180, 220, 40, 90, 32, Pivot::Centre);
     add("title/title_back", 320, 320, 180, 180, 32, Pivot::Centre);
     add("transition/wipe", 8, 64, 8, 64, 32, Pivot::Centre);
@@ -106,6 +159,11 @@ TEST_P(PromisedPicture, IsInItsSheetWithItsSizePivotAndScale) {
         case Pivot::Centre:
             EXPECT_FLOAT_EQ(pic.pivot().x, 0.5f);
             EXPECT_FLOAT_EQ(pic.pivot().y, 0.5f);
+            break;
+        case Pivot::Ground:  // on the bottom edge, inside the picture
+            EXPECT_GT(pic.pivot().x, 0.0f);
+            EXPECT_LT(pic.pivot().x, 1.0f);
+            EXPECT_FLOAT_EQ(pic.pivot().y, 0.0f);
             break;
         case Pivot::Inside:  // a grip: on the picture, towards its back end
             EXPECT_GT(pic.pivot().x, 0.0f);
@@ -184,7 +242,7 @@ TEST(ArtSheets, TheSlideIsDrawnWithEveryRowTwice) {
 // feet stay put from one frame to the next.
 TEST(ArtSheets, FramesOfOneAnimationShareTheirSize) {
     TestApp t(gameArtApp());
-    const std::vector<std::vector<std::string>> runs = {
+    std::vector<std::vector<std::string>> runs = {
         {"player/idle_0", "player/idle_1", "player/idle_2", "player/idle_3", "player/run_0", "player/run_1",
          "player/run_2", "player/run_3", "player/run_4", "player/run_5", "player/jump_0", "player/fall_0"},
         {"projectiles/shuriken_0", "projectiles/shuriken_1"},
@@ -192,7 +250,32 @@ TEST(ArtSheets, FramesOfOneAnimationShareTheirSize) {
         {"effects/spark_0", "effects/spark_1", "effects/spark_2"},
         {"effects/dust_0", "effects/dust_1", "effects/dust_2"},
         {"targets/practice_dummy", "targets/practice_dummy_hit"},
+        {"enemy_shots/skull_0", "enemy_shots/skull_1"},
+        {"enemy_shots/grave_left", "enemy_shots/grave_right"},
+        {"enemy_shots/notice_0", "enemy_shots/notice_1"},
+        {"hazards/sword_0", "hazards/sword_1", "hazards/sword_2"},
+        {"hazards/switch_idle", "hazards/switch_hit"},
+        {"hazards/gate_locked", "hazards/gate_open"},  // the open gate fills the same doorway
+        {"hazards/launch_pad_idle", "hazards/launch_pad_launch"},
+        {"hazards/mover_0", "hazards/mover_1", "hazards/mover_2"},
     };
+    auto numbered = [](const std::string& stem, int count) {
+        std::vector<std::string> run;
+        for (int i = 0; i < count; ++i) run.push_back(stem + std::to_string(i));
+        return run;
+    };
+    for (const char* shot : {"bullet", "skull", "grave", "laser_cyan", "laser_magenta"})
+        runs.push_back(numbered(std::string("enemy_shots/") + shot + "_impact_", 4));
+    runs.push_back(numbered("enemy_shots/death_", 5));
+    runs.push_back(numbered("enemy_shots/death_spirit_", 5));
+    // An enemy's standing, walking and flashing frames swap in place.
+    for (const char* kind : {"walker", "hopper", "gunner", "thrower", "shinobi", "brute"}) {
+        std::string stem = std::string("enemies/") + kind + "_";
+        std::vector<std::string> run = numbered(stem + "walk_", 4);
+        for (const char* f : {"idle_0", "idle_1", "hit"}) run.push_back(stem + f);
+        runs.push_back(run);
+    }
+    runs.push_back({"enemies/turret_idle_0", "enemies/turret_idle_1", "enemies/turret_fire", "enemies/turret_hit"});
     std::string error;
     for (const auto& run : runs) {
         host::Picture first = host::findPicture(t.app(), run[0], error);
