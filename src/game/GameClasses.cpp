@@ -27,6 +27,8 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<player::HeadOver>("HeadOver");
     r.add<player::PlayerBulletCont>("PlayerBulletCont");
     r.add<enemies::DestroyInTimer>("DestroyInTimer");
+    r.add<enemies::EnemyMovement>("EnemyMovement");
+    r.add<enemies::BossScript1>("BossScript1");
     r.add<flow::LevelButton>("LevelButton");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
