@@ -33,6 +33,8 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<enemies::Target>("Target");
     r.add<enemies::Boost>("Boost");
     r.add<enemies::Random_Mov>("Random_Mov");
+    r.add<enemies::EnemyMovement>("EnemyMovement");
+    r.add<enemies::BossScript1>("BossScript1");
     r.add<flow::LevelButton>("LevelButton");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
