@@ -30,6 +30,7 @@ public:
         f.property("SharedMaterial", &SpriteRenderer::setSharedMaterial);
         f.property("Material", &SpriteRenderer::setMaterialName);
         f.property("FlipX", &SpriteRenderer::setFlipX);
+        f.property("Offset", &SpriteRenderer::setOffset);
     }
 
     Picture picture() const override { return picture_; }
@@ -54,6 +55,10 @@ public:
     bool flipX() const { return flipX_; }
     void setFlipX(bool on) { flipX_ = on; }
     void setOrderInLayer(int order) { order_ = order; }
+    // Where the picture's pivot sits in the object's own units (turned and scaled with it):
+    // a character whose object stands at the middle of its body hangs its picture to its feet.
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset) { offset_ = offset; }
 
     void onAdded() override;
     void onRemoved() override;
@@ -75,6 +80,7 @@ private:
     SortingLayer layer_;
     int order_ = 0;
     bool flipX_ = false;
+    Vec2 offset_{};
 
     Draw* draw_ = nullptr;
     std::size_t drawIndex_ = 0;

@@ -144,6 +144,32 @@ TEST_F(SpriteDraw, ThePivotIsWhereThePictureStandsAndTurns) {
     EXPECT_EQ(img.at(33, 28), kBlack);
 }
 
+TEST_F(SpriteDraw, TheOffsetMovesThePivotInTheObjectsOwnUnits) {
+    // One art pixel is 1/32 unit: an offset of 1/16 moves the picture by 2 art pixels,
+    // 16 screen pixels, turned, scaled and mirrored with the object.
+    SpriteRenderer& s = sprite("bar");  // 4 x 1, pivot at its bottom-left corner
+    struct Case {
+        const char* what;
+        Vec3 scale;
+        float degrees;
+        int redX, redY;  // where the bar's first (red) pixel lands now
+    } cases[] = {
+        {"up", {1, 1, 1}, 0, 33, 12},
+        {"up, twice as wide: the offset is not stretched sideways", {2, 1, 1}, 0, 47, 12},
+        {"up, half as tall: the offset shrinks with the object", {1, 0.5f, 1}, 0, 33, 22},
+        {"mirrored: the offset stays up, the bar reaches left", {-1, 1, 1}, 0, 30, 12},
+        {"turned a quarter: the offset points left", {1, 1, 1}, 90, 12, 28},
+    };
+    s.setOffset({0, 1.0f / 16});
+    for (const Case& c : cases) {
+        s.object().transform().setLocalScale(c.scale);
+        s.object().transform().setLocalRotation(c.degrees);
+        ScreenImage img = frame();
+        EXPECT_EQ(img.at(c.redX, c.redY), kRed) << c.what;
+        EXPECT_EQ(img.at(33, 28), kBlack) << c.what << ": nothing is left at the object's own position";
+    }
+}
+
 TEST_F(SpriteDraw, LayersThenOrderThenDepthThenAgeDecideWhatIsOnTop) {
     std::vector<host::DataValue> layers{host::DataValue::string("Back"), host::DataValue::string("Default"),
                                         host::DataValue::string("Front")};

@@ -57,6 +57,12 @@ void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, cons
     Color c = s.color() * s.materialColor();
     if (!(c.a > 0) || pic.width <= 0 || pic.height <= 0 || !(pic.pixelsPerUnit > 0)) return;
     DrawPose pose = drawPoseOf(s.object(), interpolation);
+    if (Vec2 off = s.offset(); off.x != 0 || off.y != 0) {
+        Vec2 scaled{off.x * pose.scale.x, off.y * pose.scale.y};
+        double turn = static_cast<double>(pose.rotation) * 3.14159265358979323846 / 180.0;
+        float c = static_cast<float>(std::cos(turn)), sn = static_cast<float>(std::sin(turn));
+        pose.position += Vec2{scaled.x * c - scaled.y * sn, scaled.x * sn + scaled.y * c};
+    }
     float w = std::fabs(pose.scale.x) * static_cast<float>(pic.width) / pic.pixelsPerUnit * unitPixels;
     float h = std::fabs(pose.scale.y) * static_cast<float>(pic.height) / pic.pixelsPerUnit * unitPixels;
     if (!(w > 0) || !(h > 0)) return;
