@@ -43,6 +43,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::Cursor>("Cursor");
     r.add<presentation::PlayerDirect>("PlayerDirect");
     r.add<presentation::PlayerLook>("PlayerLook");
+    r.add<presentation::EnemyLook>("EnemyLook");
 }
 
 }  // namespace game
