@@ -45,6 +45,8 @@ constexpr Span kDivider{57, 57.5f};
 constexpr float kDoorwayTop = 1.5f;
 constexpr Span kPen{57.5f, kInsideWidth};
 constexpr Span kPenGap{61.5f, 62.5f};
+constexpr Span kGunnerPedestal{79.5f, 81};
+constexpr Span kLanternPedestal{89, 90.5f};
 constexpr float kPenGapBottom = -0.5f;
 constexpr Span kDais{67, 71};
 constexpr float kDaisTop = 0.5f;
@@ -58,6 +60,8 @@ float floorAt(float x) {
     if (kCharmPit.contains(x)) return kCharmPitBottom;
     if (kPenGap.contains(x)) return kPenGapBottom;
     if (kDais.contains(x)) return kDaisTop;
+    if (kGunnerPedestal.contains(x)) return 1;
+    if (kLanternPedestal.contains(x)) return 1.5f;
     return 0;
 }
 // The underside of what is overhead: the ceiling, or the lintel over the pen's doorway.
