@@ -13,6 +13,8 @@
 #include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/physics/Physics.h"
+#include "enemies/Boost.h"
+#include "enemies/Target.h"
 #include "support/DrawTestKit.h"
 #include "support/TestApp.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 // The room as the map lays it out, in world units: the floor's top at the start is y = 0 and
 // the left wall's inside x = 0; the room's scene places the player and camera by these.
-constexpr float kInsideWidth = 41;
+constexpr float kInsideWidth = 92;
 constexpr float kCeiling = 11;
 constexpr Vec2 kPlayerStart{2, 0};
 struct Span {
@@ -33,7 +35,40 @@ struct Span {
 constexpr Span kStage{6, 10};
 constexpr float kStageTop = 1;
 constexpr Span kTunnel{18.5f, 22.5f};
-constexpr Span kOpenFloor{22.5f, kInsideWidth};
+constexpr Span kOpenFloor{22.5f, 41};
+// The far end: the drum hall (up to the pen's gate), tall for the launch drum, then the pen.
+constexpr Span kDrumHall{41, 57};
+constexpr float kDrumHallCeiling = 20;
+constexpr Span kCharmPit{43, 45};
+constexpr float kCharmPitBottom = -1.5f;
+constexpr Span kDivider{57, 57.5f};
+constexpr float kDoorwayTop = 1.5f;
+constexpr Span kPen{57.5f, kInsideWidth};
+constexpr Span kPenGap{61.5f, 62.5f};
+constexpr Span kGunnerPedestal{79.5f, 81};
+constexpr Span kLanternPedestal{89, 90.5f};
+constexpr float kPenGapBottom = -0.5f;
+constexpr Span kDais{67, 71};
+constexpr float kDaisTop = 0.5f;
+constexpr Span kHighLedge{51, 57};
+constexpr float kHighLedgeTop = 14;
+constexpr float kLaunchPadX = 47.5f;
+
+// The floor's top along the room, left to right.
+float floorAt(float x) {
+    if (kStage.contains(x)) return kStageTop;
+    if (kCharmPit.contains(x)) return kCharmPitBottom;
+    if (kPenGap.contains(x)) return kPenGapBottom;
+    if (kDais.contains(x)) return kDaisTop;
+    if (kGunnerPedestal.contains(x)) return 1;
+    if (kLanternPedestal.contains(x)) return 1.5f;
+    return 0;
+}
+// The underside of what is overhead: the ceiling, or the lintel over the pen's doorway.
+float ceilingAt(float x) {
+    if (kDivider.contains(x)) return kDoorwayTop;
+    return kDrumHall.contains(x) ? kDrumHallCeiling : kCeiling;
+}
 
 // The dojo sheet's frames in the order the art tool packs them, which is the tile set's order.
 const char* const kDojoTiles[] = {"floor_top", "floor", "wall", "wall_back", "wall_back_rail", "pillar",
@@ -163,10 +198,15 @@ TEST_F(TestingRoom, GroundCoversTheFloorFromWallToWall) {
         return nullptr;
     };
     for (float x = 0.05f; x < kInsideWidth; x += 0.1f) {
-        const host::Bounds* under = boxAt({x, -0.05f});
+        const float floor = floorAt(x);
+        const host::Bounds* under = boxAt({x, std::min(floor, 0.0f) - 0.05f});
         ASSERT_TRUE(under) << "no floor at x = " << x;
-        EXPECT_NEAR(under->max.y, kStage.contains(x) ? kStageTop : 0.0f, 1e-4) << "x = " << x;
-        EXPECT_TRUE(boxAt({x, kCeiling + 0.05f})) << "no ceiling at x = " << x;
+        EXPECT_NEAR(under->max.y, floor, 1e-4) << "x = " << x;
+        EXPECT_FALSE(boxAt({x, floor + 0.05f})) << "x = " << x;
+        EXPECT_TRUE(boxAt({x, ceilingAt(x) + 0.05f})) << "no ceiling at x = " << x;
+        if (!kTunnel.contains(x)) {  // the tunnel's divider reaches the ceiling
+            EXPECT_FALSE(boxAt({x, ceilingAt(x) - 0.05f})) << "the ceiling is low at x = " << x;
+        }
     }
     for (float y = 0.05f; y < kCeiling; y += 0.25f) {
         EXPECT_TRUE(boxAt({-0.05f, y})) << "no left wall at y = " << y;
@@ -316,6 +356,97 @@ TEST_F(TestingRoom, AHitTargetSlidesBackALittleAndStandsAgain) {
         EXPECT_NEAR(targets[i]->transform().rotation(), 0, 1e-3);
         EXPECT_LT(targets[i]->get<host::Body>()->velocity().length(), 0.01f);
     }
+}
+
+// The drum in the hall flings the player (mass 2, gravity x4) up at 75 / 2 = 37.5 units/s:
+// about 17.9 units. The hall is tall enough for that flight, and the high ledge is out of
+// reach of any jump from the floor (a double jump lifts the feet about 4 units).
+TEST_F(TestingRoom, TheDrumHallHasRoomForTheLaunchAndALedgeOnlyTheDrumReaches) {
+    host::Object* pad = t.path("LaunchPad");
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(pad->get<enemies::Boost>());
+    Vec2 at = pad->transform().position().xy();
+    EXPECT_NEAR(at.x, kLaunchPadX, 1e-4);
+    EXPECT_NEAR(at.y, 0, 1e-4);  // on the floor
+    auto* trigger = pad->get<host::BoxShape>();
+    ASSERT_TRUE(trigger);
+    EXPECT_TRUE(trigger->trigger());
+    EXPECT_NEAR(trigger->bounds().min.y, 0, 0.01f) << "a running player must walk into it";
+
+    // Rays pass enemies and the gong (a pickup-layer switch on the ledge).
+    const std::uint32_t enemies = (1u << layer("Enemy")) | (1u << layer("Pickup"));
+    const float apexOfTheHead = 0.5f + 37.5f * 37.5f / (2 * 9.81f * 4) + 0.5f;
+    for (float x : {kLaunchPadX - 0.2f, kLaunchPadX, kLaunchPadX + 0.2f}) {
+        auto up = physics().raycast({x, 0.5f}, {0, 1}, 30, enemies);
+        ASSERT_TRUE(up) << "x = " << x;
+        EXPECT_NEAR(up->point.y, kDrumHallCeiling, 1e-3) << "x = " << x;
+        EXPECT_GT(up->point.y, apexOfTheHead) << "the launch hits the ceiling at x = " << x;
+    }
+    for (float x = kHighLedge.from + 0.1f; x < kHighLedge.to; x += 0.4f) {
+        auto down = physics().raycast({x, kHighLedgeTop + 0.4f}, {0, -1}, 0.5f, enemies);
+        ASSERT_TRUE(down) << "x = " << x;
+        EXPECT_NEAR(down->point.y, kHighLedgeTop, 1e-3) << "x = " << x;
+        auto up = physics().raycast({x, kHighLedgeTop + 0.01f}, {0, 1}, 20, enemies);
+        ASSERT_TRUE(up) << "x = " << x;
+        EXPECT_GE(up->point.y, kHighLedgeTop + 3) << "no room to stand at x = " << x;
+        auto below = physics().raycast({x, kHighLedgeTop - 0.6f}, {0, -1}, 20, enemies);
+        ASSERT_TRUE(below);
+        EXPECT_GT(kHighLedgeTop - below->point.y, 4 + 1) << "a jump reaches the ledge at x = " << x;
+    }
+    // Nothing over the pad's side of the hall but the ceiling: the flight is clear.
+    for (float y = 1; y < kDrumHallCeiling; y += 0.5f)
+        EXPECT_TRUE(physics().overlapBox({kLaunchPadX + 1, y}, {2.4f, 0.4f}).empty()) << "y = " << y;
+}
+
+// The pen lies behind a divider that reaches the hall's ceiling; its one way in is the
+// doorway under it, which the gate fills until the gong on the high ledge is struck.
+TEST_F(TestingRoom, TheGateAloneClosesThePenAndTheGongOnTheLedgeOpensIt) {
+    host::Object* gate = t.path("PenGate");
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->tag(), "Obstacle") << "routes must go round the closed gate";
+    auto* box = gate->get<host::BoxShape>();
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->trigger());
+    host::Bounds b = box->bounds();
+    EXPECT_NEAR(b.min.x, kDivider.from, 1e-3);
+    EXPECT_NEAR(b.max.x, kDivider.to, 1e-3);
+    EXPECT_NEAR(b.min.y, 0, 1e-3);
+    EXPECT_NEAR(b.max.y, kDoorwayTop, 1e-3);
+    for (float y = kDoorwayTop + 0.05f; y < kDrumHallCeiling; y += 0.25f) {
+        std::vector<host::Object*> here = physics().overlapPoint({57.25f, y});
+        EXPECT_NE(std::find(here.begin(), here.end(), t.path("Map/Ground")), here.end()) << "a way over at y = " << y;
+    }
+    // Without the gate the doorway is open from the hall's floor to the pen's.
+    gate->setActive(false);
+    t.step();
+    auto through = physics().raycast({kDrumHall.to - 1, 0.5f}, {1, 0}, 3, 1u << layer("Enemy"));
+    EXPECT_FALSE(through) << "something blocks the doorway at x = " << through->point.x;
+
+    host::Object* gong = t.path("Gong");
+    ASSERT_TRUE(gong);
+    auto* target = gong->get<enemies::Target>();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->Lock.get(), gate);
+    Vec2 g = gong->transform().position().xy();
+    EXPECT_TRUE(kHighLedge.contains(g.x)) << g.x;
+    EXPECT_GT(gong->get<host::BoxShape>()->bounds().min.y, kHighLedgeTop);
+    EXPECT_LT(gong->get<host::BoxShape>()->bounds().min.y, kHighLedgeTop + 0.5f) << "a walking player must strike it";
+}
+
+// The jittering charm stays in its pit however it is pushed about.
+TEST_F(TestingRoom, TheCharmJittersInsideItsPit) {
+    host::Object* charm = t.path("Charm");
+    ASSERT_TRUE(charm);
+    float lowest = 0, highest = kCharmPitBottom;
+    for (int frame = 0; frame < 50 * 20; ++frame) {
+        t.step();
+        Vec2 at = charm->transform().position().xy();
+        ASSERT_TRUE(kCharmPit.contains(at.x)) << "frame " << frame << ": x " << at.x;
+        ASSERT_LT(at.y, 0) << "frame " << frame << ": out of the pit";
+        lowest = std::min(lowest, at.y);
+        highest = std::max(highest, at.y);
+    }
+    EXPECT_GT(highest - lowest, 0.1f) << "it does not move";
 }
 
 TEST_F(TestingRoom, TheDataCheckFindsNothingWrongWithTheRoom) {
