@@ -44,6 +44,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::PlayerDirect>("PlayerDirect");
     r.add<presentation::PlayerLook>("PlayerLook");
     r.add<presentation::EnemyLook>("EnemyLook");
+    r.add<presentation::PadLook>("PadLook");
 }
 
 }  // namespace game

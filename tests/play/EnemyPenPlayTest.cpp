@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
-#include <variant>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/audio/SoundSource.h"
+#include "host/draw/AnimationPlayer.h"
 #include "host/physics/Body.h"
 #include "host/store/Store.h"
 #include "player/FeetDetect.h"
 #include "state/staticinfo.h"
 #include "support/RunProgram.h"
+#include "support/ScenePlayTest.h"
 #include "support/StoreTestSupport.h"
 #include "support/TestApp.h"
 
@@ -28,17 +30,8 @@ constexpr float kDaisFrom = 67, kDaisTo = 71, kDaisTop = 0.5f;
 constexpr float kGateX = 57.25f;
 constexpr float kHighLedgeFrom = 51, kHighLedgeTop = 14;
 
-class PlayingThePen : public testing::Test {
+class PlayingThePen : public testing_support::ScenePlayTest {
 protected:
-    PlayingThePen() : t(options()) {}
-
-    static TestApp::Options options() {
-        TestApp::Options o;
-        o.services = true;
-        o.frameTime = 1.0f / 60;
-        return o;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
         t.step(3);
@@ -46,29 +39,12 @@ protected:
         t.step(30);
     }
 
-    host::Object& player() { return *t.app().find("Player_Obj"); }
-    Vec3 where() { return player().transform().position(); }
     // Puts the player's feet at `feet`, standing still.
     void standAt(host::Vec2 feet) {
         host::Body& b = *player().get<host::Body>();
         b.setPosition({feet.x, feet.y + 0.5f});
         b.setVelocity({0, 0});
     }
-    bool until(float seconds, const std::function<bool()>& done) {
-        for (float s = 0; s < seconds; s += 1.0f / 60) {
-            t.step();
-            if (done()) return true;
-        }
-        return false;
-    }
-    void tap(const char* key) {
-        t.input().keyDown(key);
-        t.step();
-        t.input().keyUp(key);
-        t.step();
-    }
-
-    TestApp t;
 };
 
 }  // namespace
@@ -113,6 +89,12 @@ TEST_F(PlayingThePen, TheDrumLiftsThePlayerToTheLedgeWhoseGongOpensTheGate) {
     ASSERT_TRUE(gate);
     const Vec3 gateAt = gate->transform().position();
     t.input().keyDown("d");
+    // The drum answers the launch: its skin jumps and it booms.
+    ASSERT_TRUE(until(2, [&] { return body().velocity().y > 10; })) << "at " << where().x;
+    host::Object* drum = t.app().find("LaunchPad");
+    ASSERT_TRUE(drum);
+    EXPECT_EQ(drum->get<host::AnimationPlayer>()->stateName(), "Launch");
+    EXPECT_TRUE(drum->child("Boom")->get<host::SoundSource>()->isPlaying());
     float highest = 0;
     ASSERT_TRUE(until(4, [&] {
         highest = std::max(highest, where().y);
@@ -139,10 +121,11 @@ TEST_F(PlayingThePen, TheDrumLiftsThePlayerToTheLedgeWhoseGongOpensTheGate) {
     t.input().keyUp("d");
 }
 
-// The run the input script plays: into the testing room, to the pen and a fight there.
+// The run the input script plays: from the title into the testing room, to the pen and a
+// fight there.
 TEST(EnemyPenRun, TheScriptedRunQuitsCleanlyWithTheKillsPaidIntoTheProfile) {
     std::string dir = testing_support::makeTempFolder();
-    auto r = testing_support::runProgram("--headless --dt 0.0166667 --frames 1200 --seed 3 --scene Testing --data-dir " +
+    auto r = testing_support::runProgram("--headless --dt 0.0166667 --frames 1200 --seed 3 --data-dir " +
                                          dir + " --script " + std::string(POCKET_TEST_FIXTURES) +
                                          "/play/EnemyPen.script");
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -11,6 +11,7 @@
 #include "player/HeadOver.h"
 #include "player/PlayerController.h"
 #include "state/staticinfo.h"
+#include "support/ScenePlayTest.h"
 #include "support/TestApp.h"
 #include "weapons/WeaponController.h"
 
@@ -19,43 +20,10 @@ using testing_support::TestApp;
 namespace {
 
 // The game as a player meets it: from the title, through the menu, into the testing room.
-class PlayingTheTestingRoom : public testing::Test {
+class PlayingTheTestingRoom : public testing_support::ScenePlayTest {
 protected:
-    PlayingTheTestingRoom() : t(options()) {}
-
-    static TestApp::Options options() {
-        TestApp::Options o;
-        o.services = true;
-        o.frameTime = 1.0f / 60;
-        return o;
-    }
-
-    void press(const char* path) {
-        host::Object* o = t.path(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->get<host::Button>()->press();
-    }
-    host::Object& player() { return *t.app().find("Player_Obj"); }
-    host::Vec3 where() { return player().transform().position(); }
-    host::Body& body() { return *player().get<host::Body>(); }
     player::PlayerController& pc() { return *player().get<player::PlayerController>(); }
     std::string text(const char* path) { return t.path(path)->get<host::Text>()->text(); }
-    // Runs frames until `done` holds, at most `seconds` of game time.
-    bool until(float seconds, const std::function<bool()>& done) {
-        for (float s = 0; s < seconds; s += 1.0f / 60) {
-            t.step();
-            if (done()) return true;
-        }
-        return false;
-    }
-    void tap(const char* key) {
-        t.input().keyDown(key);
-        t.step();
-        t.input().keyUp(key);
-        t.step();
-    }
-
-    TestApp t;
 };
 
 }  // namespace
