@@ -1,5 +1,7 @@
 #include "enemies/Random_Mov.h"
 
+#include <string>
+
 #include "host/core/TextFormat.h"
 
 namespace enemies {
@@ -13,7 +15,10 @@ void Random_Mov::update() {
     int b = random().range(-10, 10);
     host::Vec2 push(static_cast<float>(a), static_cast<float>(b));
     if (auto* body = rb.get()) body->force(push);
-    log("(" + host::numberText(push.x) + ", " + host::numberText(push.y) + ")");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "(" + text.
+    std::string line = "(";
+    line.append(host::numberText(push.x)).append(", ").append(host::numberText(push.y)).append(")");
+    log(line);
 }
 
 }  // namespace enemies
