@@ -145,6 +145,8 @@ void staticinfo::update() {
 
 void staticinfo::appQuit() { Save(); }
 
+void staticinfo::appSuspended() { Save(); }
+
 void staticinfo::AddWeapon() {
     Guns.push_back(WeaponChoice);
     NeedToSave = true;

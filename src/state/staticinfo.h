@@ -45,6 +45,8 @@ public:
     void start() override;
     void update() override;
     void appQuit() override;
+    // A phone often ends a game in the background without a quit: save then too.
+    void appSuspended() override;
 
     void Save();
     void Load();

@@ -9,6 +9,7 @@
 #include "host/ui/Image.h"
 #include "state/staticinfo.h"
 #include "support/RunProgram.h"
+#include "support/StoreTestSupport.h"
 #include "support/TestApp.h"
 
 using state::staticinfo;
@@ -144,6 +145,23 @@ TEST_F(GameState, ABoughtWeaponIsSavedInTheNextFrameAndQuitSaves) {
     staticinfo::Ammo = -5;
     t.app().shutdown();
     EXPECT_EQ(store->getFloat("Ammo"), -5);
+}
+
+// A phone ends a game in the background without a quit: what the player won must be in
+// the file by then, not up to five seconds later.
+TEST_F(GameState, GoingToTheBackgroundSavesTheProfileAtOnce) {
+    storeProfile([](host::Store& s) { s.setInt("Fnish", 0); });
+    TestApp t(opts(dir));
+    ASSERT_TRUE(t.loadSceneText(kStartScene));
+    t.step(2);  // the start's load and first save are behind us
+    staticinfo::Highscore = 12;
+    staticinfo::Coin = 350;
+    t.app().suspend();
+    std::string error;
+    auto rows = testing_support::readProfileFile(dir + "/profile.db", &error);
+    ASSERT_TRUE(rows) << error;
+    EXPECT_EQ(std::get<int>(rows->at("Highscore")), 12);
+    EXPECT_EQ(std::get<float>(rows->at("Coin")), 350.0f);
 }
 
 TEST_F(GameState, TheHolderSurvivesSceneLoadsAndItsButtonGoesHome) {

@@ -121,6 +121,12 @@ void App::suspend() {
     input_.releaseAll();
     if (suspended_) return;
     suspended_ = true;
+    // Behaviours first: what they save in their hook is what the store commits next.
+    for (const auto& o : objects_.all())
+        for (const auto& c : o->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get());
+                b && b->wasCreated() && b->alive() && b->hasHook(Behaviour::kAppSuspended))
+                b->appSuspended();
     for (auto& s : serviceOrder_) s->appSuspended();
 }
 

@@ -49,12 +49,15 @@ public:
         (void)destination;
     }
     virtual void appQuit() {}
+    // The app lost the focus or went to the background, where a phone may end it without
+    // a quit: save what must not be lost. The services commit right after.
+    virtual void appSuspended() {}
 
     enum Hook : std::uint32_t {
         kCreated = 1u << 0, kEnabled = 1u << 1, kDisabled = 1u << 2, kStart = 1u << 3,
         kUpdate = 1u << 4, kFixedUpdate = 1u << 5, kLateUpdate = 1u << 6, kContactBegin = 1u << 7,
         kTriggerEnter = 1u << 8, kTriggerStay = 1u << 9, kTriggerExit = 1u << 10, kTapped = 1u << 11,
-        kAfterRender = 1u << 12, kAppQuit = 1u << 13,
+        kAfterRender = 1u << 12, kAppQuit = 1u << 13, kAppSuspended = 1u << 14,
     };
     // Whether the behaviour's class overrides this hook.
     bool hasHook(Hook h) const;
@@ -136,6 +139,7 @@ constexpr std::uint32_t behaviourHooksOf() {
     if (declaredBelowBehaviour<decltype(&T::tapped)>()) h |= Behaviour::kTapped;
     if (declaredBelowBehaviour<decltype(&T::afterRender)>()) h |= Behaviour::kAfterRender;
     if (declaredBelowBehaviour<decltype(&T::appQuit)>()) h |= Behaviour::kAppQuit;
+    if (declaredBelowBehaviour<decltype(&T::appSuspended)>()) h |= Behaviour::kAppSuspended;
     return h;
 }
 

@@ -7,9 +7,14 @@ using testing_support::TestApp;
 
 namespace {
 struct Watcher : host::Service {
-    std::vector<std::string> seen;
-    void appSuspended() override { seen.push_back("suspended"); }
-    void appResumed() override { seen.push_back("resumed"); }
+    std::vector<std::string>* seen = nullptr;
+    void appSuspended() override { seen->push_back("suspended"); }
+    void appResumed() override { seen->push_back("resumed"); }
+};
+// Saves when the app goes to the background: before the services commit.
+struct Saver : host::Behaviour {
+    std::vector<std::string>* seen = nullptr;
+    void appSuspended() override { seen->push_back("saved"); }
 };
 }  // namespace
 
@@ -19,8 +24,10 @@ TEST(Suspend, TheGameStandsStillUntilItComesBack) {
     o.frameTime = 0.1f;
     o.registerClasses = testing_support::registerTestClasses;
     TestApp t(o);
-    auto& watcher = t.app().addService<Watcher>();
+    std::vector<std::string> seen;
+    t.app().addService<Watcher>().seen = &seen;
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]}]})"));
+    t.path("A")->add<Saver>().seen = &seen;
     t.step();
     t.input().keyDown("d");
     t.step();
@@ -36,5 +43,5 @@ TEST(Suspend, TheGameStandsStillUntilItComesBack) {
     t.app().resume();
     t.step();
     EXPECT_GT(t.app().time().now(), clock);
-    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"suspended", "resumed"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"saved", "suspended", "resumed"}));
 }
