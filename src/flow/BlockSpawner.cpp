@@ -52,7 +52,7 @@ void BlockSpawner::update() {
     // catches up one frame later.
     showLevel();
     Timer -= deltaTime();
-    if (!findWithTag("Enemy") && Timer <= 0) beginWave();
+    if (!findWithTag("Enemy") && Timer < 0) beginWave();
 
     if (ToSpawn <= 0) return;
     roll();
