@@ -36,6 +36,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<enemies::EnemyMovement>("EnemyMovement");
     r.add<enemies::BossScript1>("BossScript1");
     r.add<flow::LevelButton>("LevelButton");
+    r.add<flow::MapSelect>("MapSelect");
     r.add<flow::BlockSpawner>("BlockSpawner");
     r.add<flow::PauseScript>("PauseScript");
     r.add<economy::Chest_Detect>("Chest_Detect");
