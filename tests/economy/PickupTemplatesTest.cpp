@@ -4,7 +4,6 @@
 // contactBegin.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
