@@ -38,6 +38,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<flow::LevelButton>("LevelButton");
     r.add<flow::MapSelect>("MapSelect");
     r.add<flow::BlockSpawner>("BlockSpawner");
+    r.add<flow::PauseScript>("PauseScript");
     r.add<economy::Chest_Detect>("Chest_Detect");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");

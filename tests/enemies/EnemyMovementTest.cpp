@@ -242,6 +242,8 @@ TEST(EnemyMovement, HopsWhileOnGroundWhenTheWaypointIsSteeplyAbove) {
         {"straight above, in the air", {0, 5}, {0, 10}, false, 2},
         {"hopping switched off", {0, 0.5f}, {0, 10}, false, 1, R"(, "jumpEnabled": false)"},
         {"standing on a floor that ray casts skip (layer 2)", {0, 0.5f}, {0, 10}, false, 1, "", "", 2},
+        // Enemies pass through pickups (layer 14): one about its feet is no ground.
+        {"its feet in a pickup", {0, 0.5f}, {0, 10}, false, 1, "", "", 14},
         // The probe starts under the shape, wherever the shape sits on its object.
         {"a shape set below its object, on the ground", {0, 1.0f}, {0, 10}, true, 1, "", R"(, "Offset": [0, -0.5])"},
         {"a shape set below its object, in the air", {0, 5}, {0, 10}, false, 1, "", R"(, "Offset": [0, -0.5])"},
@@ -265,7 +267,7 @@ TEST(EnemyMovement, HopsWhileOnGroundWhenTheWaypointIsSteeplyAbove) {
             const float up = (c.hops ? 60 * dir.y : 0) + 4 * dir.y;
             const float accel = up / b.mass() + l.gravity() * b.gravityScale();
             const float dvy = b.velocity().y - before.y;
-            const bool inTheAir = c.at.y > 2;
+            const bool inTheAir = c.at.y > 2 || c.floorLayer == 14;
             if (accel > 0 || inTheAir)
                 EXPECT_NEAR(dvy, accel * kStep, 2e-3) << c.what << ", step " << step;
             else
