@@ -37,6 +37,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<enemies::EnemyMovement>("EnemyMovement");
     r.add<enemies::BossScript1>("BossScript1");
     r.add<flow::LevelButton>("LevelButton");
+    r.add<flow::MapSelect>("MapSelect");
     r.add<flow::BlockSpawner>("BlockSpawner");
     r.add<economy::Chest_Detect>("Chest_Detect");
     r.add<presentation::CameraFollow>("CameraFollow");
