@@ -26,6 +26,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<player::FeetDetect>("FeetDetect");
     r.add<player::HeadOver>("HeadOver");
     r.add<player::PlayerBulletCont>("PlayerBulletCont");
+    r.add<player::ReviveButton>("ReviveButton");
     r.add<enemies::DestroyInTimer>("DestroyInTimer");
     r.add<enemies::EnemyBulletCont>("EnemyBulletCont");
     r.add<enemies::BulletController>("BulletController");

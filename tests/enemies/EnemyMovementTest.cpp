@@ -10,6 +10,7 @@
 #include "host/physics/Physics.h"
 #include "host/routes/RouteSeeker.h"
 #include "host/routes/Routes.h"
+#include "player/PlayerController.h"
 #include "state/staticinfo.h"
 #include "support/GameScenes.h"
 #include "weapons/WeaponController.h"
@@ -390,10 +391,17 @@ TEST(EnemyMovement, ReachesThePlayerOverAStep) {
                  R"({"name": "Weapons", "components": [{"type": "WeaponController"}]})",
                  R"({"template": "t_player", "position": [5, )" + num(c.step + 0.5f) + "]}",
                  enemy({-6, 0.5f}, c.values)});
-        l.t.stepSeconds(6);
-        Vec3 e = l.enemyObject()->transform().position();
+        // It reaches the player when it touches: the touch costs the player a health point
+        // and takes the enemy away, so where it was last seen tells where it got to.
+        Vec3 e{};
+        for (int frame = 0; frame < 300 && l.enemyObject(); ++frame) {
+            e = l.enemyObject()->transform().position();
+            l.t.step();
+        }
+        ASSERT_EQ(l.enemyObject(), nullptr) << c.what << ": never touched the player";
         Vec3 p = l.t.path("Player_Obj")->transform().position();
         EXPECT_GT(e.y, c.step + 0.3f) << c.what << ": up on the step";
         EXPECT_LT(host::distance(e.xy(), p.xy()), 1.5f) << c.what << ": at the player";
+        EXPECT_EQ(l.t.component<player::PlayerController>("Player_Obj")->Health, 5) << c.what;
     }
 }
