@@ -36,15 +36,15 @@ constexpr Vec2 kSummit{20, 11.5f};
 
 // The rooftop sheet's frames in the order the art tool packs them, which is the tile set's order.
 const char* const kRooftopTiles[] = {
-    "sky_high", "sky_high_stars", "sky", "sky_stars_0", "sky_stars_1", "sky_low", "sky_fade", "haze",
-    "moon_tl", "moon_t", "moon_tr", "moon_l", "moon_c", "moon_r", "moon_bl", "moon_b", "moon_br",
+    "sky_high", "sky_high_stars", "sky", "sky_stars_0", "sky_stars_1", "sky_low", "sky_fade_0", "sky_fade_1",
+    "haze", "moon_tl", "moon_t", "moon_tr", "moon_l", "moon_c", "moon_r", "moon_bl", "moon_b", "moon_br",
     "town_roofs_0", "town_roofs_1", "town_0", "town_1", "town_2", "town_low", "floor_top", "floor", "stone",
     "stone_top", "stone_step_r", "stone_step_l", "roof", "roof_top", "roof_step_r", "roof_step_l", "hall_wall",
     "hall_window", "eave", "eave_l", "eave_r", "beam", "beam_l", "beam_r", "beam_post", "beam_cord",
     "eave_cord", "pagoda_wall", "pagoda_wall_top", "pagoda_post", "pagoda_post_top", "pagoda_post_end",
     "pagoda_post_end_top", "pagoda_window_tl", "pagoda_window_tr", "pagoda_window_bl", "pagoda_window_br",
-    "keep_wall", "keep_post", "keep_band", "keep_band_post", "keep_window", "post", "porch_door", "porch_post",
-    "porch_shade", "lantern_0", "lantern_1", "shachi_l", "shachi_r", "finial_top_l", "finial_top_r",
+    "keep_wall", "keep_post", "keep_band", "keep_band_post", "keep_window", "post", "porch_door", "porch_wall",
+    "porch_post", "lantern_0", "lantern_1", "shachi_l", "shachi_r", "finial_top_l", "finial_top_r",
     "finial_rings_l", "finial_rings_r", "finial_base_l", "finial_base_r", "bell", "toro_top", "toro_bottom"};
 
 // The eaves and beams: thin ledges a tile thick, each climbed from the foothold beside one of
