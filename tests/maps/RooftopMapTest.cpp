@@ -64,8 +64,6 @@ const Ledge kLedges[] = {
     {"the gatehouse's upper eave", 39, 40, 8, 'L'},
 };
 
-void PrintTo(const Ledge& l, std::ostream* os) { *os << l.name; }
-
 class RooftopMap : public testing::Test {
 protected:
     RooftopMap() : t(options()) {}
