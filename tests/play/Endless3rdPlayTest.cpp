@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "flow/BlockSpawner.h"
 #include "host/physics/Body.h"
@@ -163,17 +162,23 @@ protected:
         return -1;
     }
 
-    // Fetches a chest lying on the pagoda, and comes back down to the terrace.
-    void fetch(host::Object* chest) {
-        Vec3 c = chest->transform().position();
+    // Whether a chest still lies at c (the player's touch takes it away).
+    bool chestAt(Vec3 c) {
+        for (host::Object* o : t.app().findAllWithTag("Collect_Chest"))
+            if (host::distance(o->transform().position().xy(), c.xy()) < 0.3f) return true;
+        return false;
+    }
+
+    // Fetches a chest lying on the pagoda (taken on the way, perhaps), and comes back down to
+    // the terrace.
+    void fetch(Vec3 c) {
         const int k = tierOf(c);
         const bool west = c.x < kTierWestEnd[k] + 1.01f;
         if (!climbTo(west ? k : 3)) return;
-        const std::string name = chest->name();
         if (!west) {
             if (k < 3) stepDownEastTo(k);
             int guard = 0;
-            while (!over() && t.app().find(name) && guard++ < 120 && !walkTo(c.x)) frame();
+            while (!over() && chestAt(c) && guard++ < 120 && !walkTo(c.x)) frame();
         }
         key("a", false), key("d", false);
         for (int settle = 0; settle < 10; ++settle) frame();
@@ -203,7 +208,7 @@ TEST_F(RooftopPlayer, OutlastsTheFirstThreeWaves) {
             if (tierOf(c->transform().position()) >= 0 && (!b || b->velocity().length() < 0.05f)) chest = c;
         }
         if (chest && state::staticinfo::Ammo < 12) {
-            fetch(chest);
+            fetch(chest->transform().position());
         } else {
             walkTo(20);
             frame();
