@@ -10,8 +10,8 @@
 namespace enemies {
 
 namespace {
-// Ray casts pass through layer 2 ("Ignore Raycast").
-constexpr std::uint32_t kProbeIgnores = 1u << 2;
+// The ground probe passes layer 2 ("Ignore Raycast"), and pickups (probeIgnores()).
+constexpr std::uint32_t kIgnoreRaycast = 1u << 2;
 constexpr float kProbeLength = 0.05f;
 // Slower than this either way and the enemy keeps the way it faces, so that resting on
 // the ground does not make it flicker.
@@ -87,13 +87,22 @@ host::Vec2 EnemyMovement::probeOrigin() const {
     return {here.x, feet - jumpCheckOffset};
 }
 
+std::uint32_t EnemyMovement::probeIgnores() const {
+    // An enemy passes through pickups: one hanging on its way is no ground to leap from,
+    // or a chaser leaping a step through a pouch would take off again inside it.
+    std::uint32_t ignores = kIgnoreRaycast;
+    int pickup = app().layers().indexOf("Pickup");
+    if (pickup >= 0 && pickup < 32) ignores |= 1u << pickup;
+    return ignores;
+}
+
 void EnemyMovement::PathFollow() {
     if (!path || currentWaypoint < 0 || currentWaypoint >= static_cast<int>(path->waypoints.size())) return;
     host::Body* body = rb.get();
     if (!body) return;
 
     host::Physics* physics = app().service<host::Physics>();
-    isGrounded = physics ? physics->raycast(probeOrigin(), {0, -1}, kProbeLength, kProbeIgnores) : std::nullopt;
+    isGrounded = physics ? physics->raycast(probeOrigin(), {0, -1}, kProbeLength, probeIgnores()) : std::nullopt;
 
     const host::Vec2 here = body->position();
     const host::Vec2 waypoint = path->waypoints[static_cast<std::size_t>(currentWaypoint)].xy();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "host/core/Behaviour.h"
@@ -56,6 +57,8 @@ public:
 private:
     // Where the ground probe starts: under the feet of the collision shape.
     host::Vec2 probeOrigin() const;
+    // The layers it passes: Ignore Raycast and the pickups.
+    std::uint32_t probeIgnores() const;
 
     host::Ref<host::RouteSeeker> seeker;
     host::Ref<host::Body> rb;

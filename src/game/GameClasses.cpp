@@ -26,6 +26,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<player::FeetDetect>("FeetDetect");
     r.add<player::HeadOver>("HeadOver");
     r.add<player::PlayerBulletCont>("PlayerBulletCont");
+    r.add<player::ReviveButton>("ReviveButton");
     r.add<enemies::DestroyInTimer>("DestroyInTimer");
     r.add<enemies::EnemyBulletCont>("EnemyBulletCont");
     r.add<enemies::BulletController>("BulletController");
@@ -36,7 +37,9 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<enemies::EnemyMovement>("EnemyMovement");
     r.add<enemies::BossScript1>("BossScript1");
     r.add<flow::LevelButton>("LevelButton");
+    r.add<flow::MapSelect>("MapSelect");
     r.add<flow::BlockSpawner>("BlockSpawner");
+    r.add<flow::PauseScript>("PauseScript");
     r.add<economy::Chest_Detect>("Chest_Detect");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");

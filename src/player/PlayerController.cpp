@@ -4,15 +4,37 @@
 #include <limits>
 
 #include "host/core/TextFormat.h"
+#include "host/draw/PictureDisplay.h"
 
+#include "flow/BlockSpawner.h"
 #include "player/FeetDetect.h"
 #include "player/HeadOver.h"
+#include "presentation/CameraShake.h"
 #include "state/staticinfo.h"
 #include "weapons/WeaponController.h"
 
 namespace player {
 
+using presentation::CameraShake;
+using state::staticinfo;
 using weapons::WeaponController;
+
+namespace {
+
+void show(const host::ObjectRef& o, bool shown) {
+    if (host::Object* obj = o.get()) obj->setActive(shown);
+}
+
+// Hearts are UI images in the HUD, but a sprite works as well.
+void tint(const host::ObjectRef& o, host::Color c) {
+    if (host::Object* obj = o.get())
+        if (auto* picture = obj->get<host::PictureDisplay>()) picture->setColor(c);
+}
+
+constexpr host::Color kHalfHeart{1, 1, 1, 0.5f};
+constexpr host::Color kFullHeart{1, 1, 1, 1};
+
+}  // namespace
 
 void PlayerController::describe(host::Fields<PlayerController>& f) {
     f.field("cam", &PlayerController::cam);
@@ -140,10 +162,127 @@ float PlayerController::stickHorizontal() const {
 
 void PlayerController::update() {
     latchPresses();
-    if (auto* t = CoinValue.get()) t->setText(host::numberText(state::staticinfo::Coin));
-    Shuriken = state::staticinfo::Ammo;
+    reviveStep();
+    if (auto* t = CoinValue.get()) t->setText(host::numberText(staticinfo::Coin));
+    endOfRunStep();
+    Shuriken = staticinfo::Ammo;
     if (host::Body* body = rb.get()) body->setVelocity({stickHorizontal() * MoveSpeed, body->velocity().y});
     if (auto* t = ShurikenT.get()) t->setText(host::numberText(Shuriken));
+    heartsStep();
+    deathStep();
+}
+
+void PlayerController::reviveStep() {
+    if (!NoDmgTrue) {
+        NoDmg = 3;
+        return;
+    }
+    // The last frame of the revive still holds the player up, so it ends with Health 4.
+    if (NoDmg < 0) NoDmgTrue = false;
+    TimerBool = false;
+    Timer2 = 1;
+    NoDmg -= deltaTime();
+    show(Heart2, true);
+    show(Heart1, true);
+    JumpForce = 5;
+    MoveSpeed = 5;
+    CanJump = 2;
+    forceMultiplier = 10;
+    tint(Heart2, kFullHeart);
+    tint(Heart1, kFullHeart);
+    show(EndScreen, false);
+    Health = 4;
+}
+
+void PlayerController::endOfRunStep() {
+    if (TimerBool) Timer2 -= deltaTime();
+    if (Timer2 >= 0) return;
+    if (!findWithTag("Levels") && !findWithTag("Confirm")) show(EndScreen, true);
+    if (!findWithTag("Endless")) {
+        loadScene(app().sceneName());
+        return;
+    }
+    int level = flow::BlockSpawner::LevelT;
+    if (staticinfo::Highscore < level && -99 < Health && Health < 1) {
+        // Far below any real damage, so the record is taken once per death.
+        Health = -100;
+        staticinfo::Highscore = level;
+        if (auto* t = Highscore.get()) {
+            std::string line = "Level Reached: ";
+            line += host::numberText(level);
+            line += "  HighScore:";
+            line += host::numberText(staticinfo::Highscore);
+            t->setText(std::move(line));
+        }
+    }
+    staticinfo::HasScore = false;
+}
+
+void PlayerController::heartsStep() {
+    if (Health < 6) tint(Heart3, kHalfHeart);
+    if (Health < 5) show(Heart3, false);
+    if (Health < 4) tint(Heart2, kHalfHeart);
+    if (Health < 3) show(Heart2, false);
+    if (Health < 2) tint(Heart1, kHalfHeart);
+}
+
+void PlayerController::deathStep() {
+    if (Health >= 1 || NoDmgTrue) {
+        wipeStarted_ = false;
+        return;
+    }
+    if (!DeadF) {
+        play(DeadS);
+        DeadF = true;
+    }
+    show(Heart1, false);
+    forceMultiplier = 0;
+    JumpForce = 0;
+    MoveSpeed = 0;
+    TimerBool = true;
+    if (!findWithTag("Endless") && !wipeStarted_) {
+        if (auto* a = Anim2.get()) a->play("Out");
+        wipeStarted_ = true;
+    }
+}
+
+void PlayerController::hit(host::Object& other, float strength) {
+    play(HitS);
+    Health -= strength;
+    CameraShake::shakeDuration = 0.05f;
+    if (auto* a = Hit.get()) a->play("Player_Hit");
+    remove(other);
+}
+
+void PlayerController::contactBegin(const host::Contact& c) {
+    host::Object& other = c.other;
+    const std::string& tag = other.tag();
+    // Each test stands on its own: an object matching two of them has both effects.
+    if (tag == "EnemyBullet" || (tag == "Enemy" && other.layer() != app().layers().indexOf("Boss"))) hit(other, 1);
+    if (tag == "Attack_1") hit(other, 6);
+    if (tag == "Attack_2") hit(other, 1);
+    if (other.name() == "Laser_Bullet") {
+        Health -= 3;
+        CameraShake::shakeDuration = 0.05f;
+        play(HitS);
+        remove(other);
+    }
+    if (tag == "Collect_Coin") {
+        play(CoinS);
+        staticinfo::Ammo += 1;
+        remove(other);
+    }
+    if (tag == "Collect_Coin1") {
+        play(CoinS);
+        staticinfo::Ammo += 100;
+        remove(other);
+    }
+    if (tag == "Collect_Chest") {
+        staticinfo::Ammo += 15;
+        play(CoinS);
+        staticinfo::ChestAmount += 1;
+        remove(other);
+    }
 }
 
 void PlayerController::Jump() {
@@ -182,7 +321,7 @@ void PlayerController::FireFunction() {
     host::Vec3 S{p.x, p.y + 0.65f, p.z};
     play(ShootS);
     log("Equipped Is Wrong");
-    state::staticinfo::Ammo -= 1;
+    staticinfo::Ammo -= 1;
 
     host::Object* nearest = NearestOBj.get();
     if (!nearest) return;
@@ -220,7 +359,7 @@ void PlayerController::FireFunction() {
 
 void PlayerController::Fire() {
     if (Shuriken > 0) {
-        state::staticinfo::Ammo -= 1;
+        staticinfo::Ammo -= 1;
         host::Object* shot = create(prefabToSpawn, transform().position());
         host::Body* body = rb.get();
         if (shot && body)

@@ -55,6 +55,7 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
+    void contactBegin(const host::Contact& c) override;
 
     void Jump();
     void FireBullet();
@@ -68,6 +69,11 @@ private:
     static bool takePress(bool& latched);
     void latchPresses();
     static void play(const host::Ref<host::SoundSource>& s);
+    void hit(host::Object& other, float strength);
+    void reviveStep();
+    void endOfRunStep();
+    void heartsStep();
+    void deathStep();
 
     host::Ref<host::Body> rb;
     float MoveSpeedObj = 0;
@@ -81,6 +87,9 @@ private:
 
     bool jumpLatched_ = false, rightLatched_ = false, leftLatched_ = false;
     std::uint64_t latchedFrame_ = 0;
+    // The screen wipe starts once per death: played again every frame it would never get
+    // past its first, clear picture before the level reloads.
+    bool wipeStarted_ = false;
 };
 
 }  // namespace player

@@ -148,6 +148,10 @@ TEST(GameAnimations, EffectsPlayOnceAndHoldTheirLastFrameWhileSpinsLoop) {
         {"sword_powerup", numbered("hazards/sword_", 3), true},
         {"mover", numbered("hazards/mover_", 3), true},
         {"enemy_turret", {"enemies/turret_idle_0", "enemies/turret_idle_1"}, true},
+        {"chest", numbered("pickups/chest_", 3), true},
+        {"ammo_pouch", numbered("pickups/pouch_", 3), true},
+        {"ammo_cache", numbered("pickups/cache_", 3), true},
+        {"chest_burst", numbered("pickups/burst_", 4), false, 0.25f, 0.4f},
     };
     for (const Case& c : cases) {
         GameAnimation a(c.file, c.frames[0]);

@@ -131,6 +131,14 @@ std::vector<Promised> promisedPictures() {
     add("hazards/launch_pad_launch", 16, 16, 8, 8, 32, Pivot::Feet);
     for (int i = 0; i < 3; ++i) add("hazards/mover_" + std::to_string(i), 10, 14, 10, 14, 32, Pivot::Centre);
 
+    // The pickups hang or lie where their shapes are: centred on them.
+    for (int i = 0; i < 3; ++i) {
+        add("pickups/chest_" + std::to_string(i), 13, 15, 11, 13, 32, Pivot::Centre);
+        add("pickups/pouch_" + std::to_string(i), 8, 10, 9, 11, 32, Pivot::Centre);
+        add("pickups/cache_" + std::to_string(i), 15, 17, 13, 15, 32, Pivot::Centre);
+    }
+    for (int i = 0; i < 4; ++i) add("pickups/burst_" + std::to_string(i), 15, 19, 15, 19, 32, Pivot::Centre);
+
     add("title/logo", 180, 220, 40, 90, 32, Pivot::Centre);
     add("title/title_back", 320, 320, 180, 180, 32, Pivot::Centre);
     add("transition/wipe", 8, 64, 8, 64, 32, Pivot::Centre);

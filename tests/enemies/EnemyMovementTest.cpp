@@ -10,6 +10,7 @@
 #include "host/physics/Physics.h"
 #include "host/routes/RouteSeeker.h"
 #include "host/routes/Routes.h"
+#include "player/PlayerController.h"
 #include "state/staticinfo.h"
 #include "support/GameScenes.h"
 #include "weapons/WeaponController.h"
@@ -242,6 +243,8 @@ TEST(EnemyMovement, HopsWhileOnGroundWhenTheWaypointIsSteeplyAbove) {
         {"straight above, in the air", {0, 5}, {0, 10}, false, 2},
         {"hopping switched off", {0, 0.5f}, {0, 10}, false, 1, R"(, "jumpEnabled": false)"},
         {"standing on a floor that ray casts skip (layer 2)", {0, 0.5f}, {0, 10}, false, 1, "", "", 2},
+        // Enemies pass through pickups (layer 14): one about its feet is no ground.
+        {"its feet in a pickup", {0, 0.5f}, {0, 10}, false, 1, "", "", 14},
         // The probe starts under the shape, wherever the shape sits on its object.
         {"a shape set below its object, on the ground", {0, 1.0f}, {0, 10}, true, 1, "", R"(, "Offset": [0, -0.5])"},
         {"a shape set below its object, in the air", {0, 5}, {0, 10}, false, 1, "", R"(, "Offset": [0, -0.5])"},
@@ -265,7 +268,7 @@ TEST(EnemyMovement, HopsWhileOnGroundWhenTheWaypointIsSteeplyAbove) {
             const float up = (c.hops ? 60 * dir.y : 0) + 4 * dir.y;
             const float accel = up / b.mass() + l.gravity() * b.gravityScale();
             const float dvy = b.velocity().y - before.y;
-            const bool inTheAir = c.at.y > 2;
+            const bool inTheAir = c.at.y > 2 || c.floorLayer == 14;
             if (accel > 0 || inTheAir)
                 EXPECT_NEAR(dvy, accel * kStep, 2e-3) << c.what << ", step " << step;
             else
@@ -388,10 +391,17 @@ TEST(EnemyMovement, ReachesThePlayerOverAStep) {
                  R"({"name": "Weapons", "components": [{"type": "WeaponController"}]})",
                  R"({"template": "t_player", "position": [5, )" + num(c.step + 0.5f) + "]}",
                  enemy({-6, 0.5f}, c.values)});
-        l.t.stepSeconds(6);
-        Vec3 e = l.enemyObject()->transform().position();
+        // It reaches the player when it touches: the touch costs the player a health point
+        // and takes the enemy away, so where it was last seen tells where it got to.
+        Vec3 e{};
+        for (int frame = 0; frame < 300 && l.enemyObject(); ++frame) {
+            e = l.enemyObject()->transform().position();
+            l.t.step();
+        }
+        ASSERT_EQ(l.enemyObject(), nullptr) << c.what << ": never touched the player";
         Vec3 p = l.t.path("Player_Obj")->transform().position();
         EXPECT_GT(e.y, c.step + 0.3f) << c.what << ": up on the step";
         EXPECT_LT(host::distance(e.xy(), p.xy()), 1.5f) << c.what << ": at the player";
+        EXPECT_EQ(l.t.component<player::PlayerController>("Player_Obj")->Health, 5) << c.what;
     }
 }

@@ -11,6 +11,7 @@
 #include "host/physics/Body.h"
 #include "host/store/Store.h"
 #include "player/FeetDetect.h"
+#include "player/PlayerController.h"
 #include "state/staticinfo.h"
 #include "support/RunProgram.h"
 #include "support/ScenePlayTest.h"
@@ -50,9 +51,10 @@ protected:
 }  // namespace
 
 // The kappa wakes when the player comes through the gate, climbs the dais, comes down and
-// crosses the gap to the player, and shuriken fired with the fire key end it for 50 coins,
-// which the next autosave writes to the profile.
-TEST_F(PlayingThePen, TheKappaFollowsOverTheDaisAndTheGapAndShurikenEndIt) {
+// crosses the gap to the player. Reaching the player is its attack: the touch costs the
+// player a health point (the hit sound and flash) and takes the kappa away, unpaid. (Shot
+// down before it arrives, it pays: the scripted run below and the enemy templates' tests.)
+TEST_F(PlayingThePen, TheKappaFollowsOverTheDaisAndTheGapAndItsTouchCostsAHealthPoint) {
     standAt({59, 0});
     host::Object* kappa = t.app().find("Kappa");
     ASSERT_TRUE(kappa);
@@ -66,17 +68,13 @@ TEST_F(PlayingThePen, TheKappaFollowsOverTheDaisAndTheGapAndShurikenEndIt) {
     EXPECT_TRUE(onTheDais) << "it went round the dais";
     EXPECT_GT(kappa->transform().position().x, kGateX) << "it overshot the player";
 
-    int shots = 0;
-    while (t.app().find("Kappa") && shots < 4) {
-        tap("space");
-        ++shots;
-        t.stepSeconds(0.6f);
-    }
-    EXPECT_EQ(t.app().find("Kappa"), nullptr);
-    EXPECT_LE(shots, 3) << "two hits, and a shot may miss a leaping kappa";
-    EXPECT_EQ(state::staticinfo::Coin, coins + 50);
-    t.stepSeconds(5.5f);
-    EXPECT_EQ(t.app().service<host::Store>()->getFloat("Coin"), coins + 50);
+    auto* pc = player().get<player::PlayerController>();
+    EXPECT_EQ(pc->Health, 6) << "hurt before it arrived";
+    ASSERT_TRUE(until(3, [&] { return t.app().find("Kappa") == nullptr; })) << "it never reached the player";
+    EXPECT_EQ(pc->Health, 5);
+    EXPECT_TRUE(player().child("Sounds")->child("Hit")->get<host::SoundSource>()->isPlaying());
+    EXPECT_EQ(player().get<host::AnimationPlayer>()->stateName(), "Player_Hit");
+    EXPECT_EQ(state::staticinfo::Coin, coins) << "a touch is not a kill";
 }
 
 // Running onto the drum flings the player up to the high ledge; walking on along it strikes

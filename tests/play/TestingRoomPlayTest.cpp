@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "host/audio/SoundSource.h"
 #include "host/draw/Camera.h"
 #include "host/physics/Body.h"
 #include "host/ui/Button.h"
@@ -152,4 +153,23 @@ TEST_F(PlayingTheTestingRoom, TheHudAndTheCameraWorkOnTheRoomsOwnObjects) {
     EXPECT_GT(where().x, 5);
     EXPECT_NEAR(rig->transform().position().x, where().x, 0.5);
     EXPECT_EQ(t.component<host::Camera>("Rig/Shake/Main Camera"), pc().cam.get());
+}
+
+// The testing room is a story-style room (nothing in it is tagged "Endless"): its player
+// shows the room's end screen, and a death restarts the room a second later.
+TEST_F(PlayingTheTestingRoom, ADeathRestartsTheRoomASecondLater) {
+    ASSERT_TRUE(t.loadScene("Testing")) << testing::PrintToString(t.errors());
+    t.step(30);
+    EXPECT_EQ(pc().EndScreen.get(), t.path("EndScreen"));
+    EXPECT_EQ(pc().Highscore.get(), t.component<host::Text>("EndScreen/Panel/Score"));
+    host::ObjectRef before = &player();
+    pc().Health = 0;
+    t.stepSeconds(0.9f);
+    EXPECT_TRUE(before.get());
+    EXPECT_TRUE(player().child("Sounds")->child("Death")->get<host::SoundSource>()->isPlaying());
+    t.stepSeconds(0.2f);
+    EXPECT_FALSE(before.get());
+    EXPECT_EQ(t.app().sceneName(), "Testing");
+    EXPECT_EQ(pc().Health, 6);
+    EXPECT_FALSE(t.path("EndScreen")->activeSelf());
 }

@@ -50,6 +50,23 @@ std::uint32_t Layers::collisionMask(int layer) const {
     return masks_[static_cast<std::size_t>(layer)];
 }
 
+bool Layers::touchesOnly(int a, int b) const {
+    if (a < 0 || a >= kCount || b < 0 || b >= kCount) return false;
+    return (touchOnly_[static_cast<std::size_t>(a)] >> b) & 1u;
+}
+
+void Layers::setTouchesOnly(int a, int b, bool on) {
+    if (a < 0 || a >= kCount || b < 0 || b >= kCount) return;
+    auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+    if (on) {
+        touchOnly_[ua] |= 1u << b;
+        touchOnly_[ub] |= 1u << a;
+    } else {
+        touchOnly_[ua] &= ~(1u << b);
+        touchOnly_[ub] &= ~(1u << a);
+    }
+}
+
 std::string Layers::load(const DataValue& v) {
     if (!v.isObject()) return "expected an object with \"names\"";
     if (const DataValue* names = v.find("names")) {
@@ -68,19 +85,28 @@ std::string Layers::load(const DataValue& v) {
             setName(idx, name.asString());
         }
     }
-    if (const DataValue* ignore = v.find("ignore")) {
-        if (!ignore->isArray()) return "\"ignore\": expected a list of [layer, layer] pairs";
-        for (const auto& pair : ignore->items()) {
-            if (!pair.isArray() || pair.items().size() != 2) return "\"ignore\": expected [layer, layer] pairs";
+    // A list of [layer, layer] pairs under `key`, each handed to `apply`.
+    auto pairs = [this, &v](const char* key, auto apply) -> std::string {
+        const DataValue* list = v.find(key);
+        if (!list) return {};
+        std::string quoted = "\"";
+        quoted += key;
+        quoted += "\": ";
+        if (!list->isArray()) return quoted + "expected a list of [layer, layer] pairs";
+        for (const auto& pair : list->items()) {
+            if (!pair.isArray() || pair.items().size() != 2) return quoted + "expected [layer, layer] pairs";
             int ab[2];
             for (int k = 0; k < 2; ++k) {
                 const DataValue& e = pair.items()[static_cast<std::size_t>(k)];
                 ab[k] = e.isString() ? indexOf(e.asString()) : (e.isIntegral() ? static_cast<int>(e.asNumber()) : -1);
-                if (ab[k] < 0 || ab[k] >= kCount) return "\"ignore\": unknown layer " + e.describe();
+                if (ab[k] < 0 || ab[k] >= kCount) return quoted + "unknown layer " + e.describe();
             }
-            setCollides(ab[0], ab[1], false);
+            apply(ab[0], ab[1]);
         }
-    }
+        return {};
+    };
+    if (std::string e = pairs("ignore", [this](int a, int b) { setCollides(a, b, false); }); !e.empty()) return e;
+    if (std::string e = pairs("touchOnly", [this](int a, int b) { setTouchesOnly(a, b, true); }); !e.empty()) return e;
     return {};
 }
 

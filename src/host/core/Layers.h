@@ -25,13 +25,20 @@ public:
     // Bit n set = layer n collides with `layer`.
     std::uint32_t collisionMask(int layer) const;
 
-    // Reads {"names": {"0": "Default", ...}, "ignore": [["Bullet", "Bullet"], ...]}.
-    // Returns an error text, empty on success.
+    // Layers that touch without pushing: their solid shapes meet and report contactBegin
+    // as any solid shapes do, but neither stops, slows nor moves the other (the player
+    // running through a pickup). Only for layers that collide.
+    bool touchesOnly(int a, int b) const;
+    void setTouchesOnly(int a, int b, bool on);
+
+    // Reads {"names": {"0": "Default", ...}, "ignore": [["Bullet", "Bullet"], ...],
+    // "touchOnly": [["Player", "Pickup"], ...]}. Returns an error text, empty on success.
     std::string load(const DataValue& v);
 
 private:
     std::array<std::string, kCount> names_;
     std::array<std::uint32_t, kCount> masks_;
+    std::array<std::uint32_t, kCount> touchOnly_{};
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/input/InputRouter.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
@@ -214,14 +215,35 @@ void InputRouter::tapWorld(Vec2 screen) {
         if (Object* o = r.get()) app_.tap(*o);
 }
 
+std::function<bool(const Button&)> InputRouter::keysReach() const {
+    Ui* u = ui();
+    if (!u)
+        return [](const Button& b) {
+            Canvas* c = b.canvas();
+            return !c || c->shown();
+        };
+    // A menu shown in front (the canvas the arrows move in) is the last canvas that hears
+    // keys: a pause menu over the HUD keeps Space from firing, and its Escape from pressing
+    // the HUD's pause button as well as its own resume button.
+    std::vector<Canvas*> reached = u->canvasesFrontToBack();
+    std::vector<Element*> menu = u->navigableElements();
+    if (!menu.empty()) {
+        auto last = std::find(reached.begin(), reached.end(), menu.front()->canvas());
+        if (last != reached.end()) reached.erase(last + 1, reached.end());
+    }
+    return [reached = std::move(reached)](const Button& b) {
+        Canvas* c = b.canvas();
+        return !c || std::find(reached.begin(), reached.end(), c) != reached.end();
+    };
+}
+
 std::size_t InputRouter::pressMapped(const std::string& button) {
     std::vector<Ref<Button>> mapped;
+    auto reaches = keysReach();
     app_.forEachObject([&](Object& o) {
         for (Button* b : o.getAll<Button>())
-            if (b->controllerButton == button && b->running() && b->interactable()) {
-                Canvas* c = b->canvas();
-                if (!c || c->shown()) mapped.emplace_back(b);
-            }
+            if (b->controllerButton == button && b->running() && b->interactable() && reaches(*b))
+                mapped.emplace_back(b);
     });
     for (auto& b : mapped)
         if (b) b->press();
@@ -271,12 +293,11 @@ void InputRouter::keys() {
     // looked for in frames where a key went down.
     if (!(u && u->textFocus()) && in.anyPressed()) {
         std::vector<Ref<Button>> keyed;
+        auto reaches = keysReach();
         app_.forEachObject([&](Object& o) {
             for (Button* b : o.getAll<Button>())
-                if (!b->key.empty() && in.pressed(b->key) && b->running() && b->interactable()) {
-                    Canvas* c = b->canvas();
-                    if (!c || c->shown()) keyed.emplace_back(b);
-                }
+                if (!b->key.empty() && in.pressed(b->key) && b->running() && b->interactable() && reaches(*b))
+                    keyed.emplace_back(b);
         });
         for (auto& b : keyed)
             if (b) b->press();

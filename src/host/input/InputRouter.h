@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace host {
 
 class App;
+class Button;
 class Element;
 class ScrollContent;
 class Ui;
@@ -22,7 +24,8 @@ class Ui;
 // stick while another presses fire; a press on an element that only covers the screen
 // (a panel, a picture) stops there; any other press is a tap on the world objects under
 // it that have a physics shape (their `tapped` hooks). Keys and the game controllers
-// move the menu focus and press buttons. Everything happens in the frame's input phase.
+// move the menu focus and press buttons; while a menu is shown, the canvases behind it
+// hear no keys. Everything happens in the frame's input phase.
 class InputRouter : public Service {
 public:
     explicit InputRouter(App& app);
@@ -76,6 +79,8 @@ private:
     void tapWorld(Vec2 screen);
     void keys();
     std::size_t pressMapped(const std::string& button);
+    // Whether keys and controller buttons reach a shown button now.
+    std::function<bool(const Button&)> keysReach() const;
     Ui* ui() const;
 
     App& app_;

@@ -158,3 +158,72 @@ TEST_F(ControllerTest, ArrowsAndEnterWorkTheMenuToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause menu over a level's HUD: both map Escape and Start (the HUD's to pause, the
+// menu's to resume), the HUD also fires on Space and X, and a banner in front of the menu
+// closes on Q.
+const char* kPausedScene = R"({"objects": [
+  {"name": "Pause", "components": [{"type": "UiProbe"}]},
+  {"name": "Fire", "components": [{"type": "UiProbe"}]},
+  {"name": "Resume", "components": [{"type": "UiProbe"}]},
+  {"name": "Banner", "components": [{"type": "UiProbe"}]},
+  {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Pause", "components": [{"type": "RectLayout", "Anchor": [0.9, 0.1], "Size": [20, 20]},
+      {"type": "Button", "Key": "escape", "ControllerButton": "start", "Navigable": false, "OnClick": [{"object": "Pause", "call": "UiProbe.Hit"}]}]},
+    {"name": "Fire", "components": [{"type": "RectLayout", "Anchor": [0.9, 0.9], "Size": [20, 20]},
+      {"type": "Button", "Key": "space", "ControllerButton": "x", "Navigable": false, "ClickOn": "press", "OnClick": [{"object": "Fire", "call": "UiProbe.Hit"}]}]}]},
+  {"name": "Menu", "active": false, "components": [{"type": "Canvas", "SortingOrder": 5}], "children": [
+    {"name": "Resume", "components": [{"type": "RectLayout", "Size": [60, 20]},
+      {"type": "Button", "Key": "escape", "ControllerButton": "start", "OnClick": [{"object": "Resume", "call": "UiProbe.Hit"}]}]}]},
+  {"name": "Banner", "components": [{"type": "Canvas", "SortingOrder": 9}], "children": [
+    {"name": "Close", "components": [{"type": "RectLayout", "Anchor": [0.1, 0.1], "Size": [20, 20]},
+      {"type": "Button", "Key": "q", "Navigable": false, "OnClick": [{"object": "Banner", "call": "UiProbe.Hit"}]}]}]}
+]})";
+
+struct KeysBehindAMenu : ControllerTest {
+    KeysBehindAMenu() {
+        EXPECT_TRUE(t.loadSceneText(kPausedScene)) << testing::PrintToString(t.errors());
+        t.step();
+    }
+};
+
+// Without the rule both Escape buttons would be pressed in one frame, and what the game
+// ends up in would hang on the order the objects were made in.
+TEST_F(KeysBehindAMenu, OnlyTheMenuAndTheCanvasesInFrontOfItHearKeys) {
+    constexpr int kNoPad = -1;
+    struct Case {
+        bool menuShown;
+        const char* key;
+        int pad;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {false, "escape", kNoPad, {"Hit Pause"}},
+        {false, nullptr, SDL_CONTROLLER_BUTTON_START, {"Hit Pause"}},
+        {false, "space", kNoPad, {"Hit Fire"}},
+        {false, "q", kNoPad, {"Hit Banner"}},
+        {true, "escape", kNoPad, {"Hit Resume"}},
+        {true, nullptr, SDL_CONTROLLER_BUTTON_START, {"Hit Resume"}},
+        {true, "space", kNoPad, {}},
+        {true, nullptr, SDL_CONTROLLER_BUTTON_X, {}},
+        {true, "q", kNoPad, {"Hit Banner"}},
+    };
+    for (const Case& c : cases) {
+        t.path("Menu")->setActive(c.menuShown);
+        t.step();
+        UiProbe::calls.clear();
+        if (c.key) {
+            t.input().keyDown(c.key);
+            t.step();
+            t.input().keyUp(c.key);
+            t.step();
+        } else {
+            tapButton(static_cast<SDL_GameControllerButton>(c.pad));
+        }
+        EXPECT_EQ(UiProbe::calls, c.calls) << (c.key ? c.key : "pad") << " with the menu " << (c.menuShown ? "shown" : "hidden");
+    }
+}
+
+}  // namespace

@@ -301,6 +301,70 @@ TEST(Contact, TheLayerTableDecidesWhatMeets) {
     }
 }
 
+// A pickup and the player: the contact is heard, but nothing is stopped, slowed or moved,
+// even by continuous collision against a shape without a body.
+TEST(Contact, LayersThatOnlyTouchReportTheContactAndNeitherPushesTheOther) {
+    struct Case {
+        const char* what;
+        host::BodyType type;  // of what stands in the walker's way
+        bool onlyTouch;
+    };
+    const Case cases[] = {
+        {"a shape without a body", BodyType::Static, true},
+        {"a kinematic body", BodyType::Kinematic, true},
+        {"a weightless dynamic body", BodyType::Dynamic, true},
+        {"a shape without a body, layers that collide", BodyType::Static, false},
+    };
+    constexpr int kWalkerLayer = 20, kThingLayer = 21;
+    float alone = 0;  // where the walker gets to with nothing in its way
+    {
+        Fixture f;
+        makeGround(f.app());
+        Object& walker = makeCrate(f.app(), "Walker", {0, 0.5f});
+        walker.add<Walker>().Velocity = {3, 0};
+        f.t.stepSeconds(2);
+        alone = walker.transform().position().x;
+        ASSERT_GT(alone, 5);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.app().layers().setTouchesOnly(kWalkerLayer, kThingLayer, c.onlyTouch);
+        makeGround(f.app());
+        Object& walker = makeCrate(f.app(), "Walker", {0, 0.5f});
+        walker.setLayer(kWalkerLayer);
+        walker.add<Walker>().Velocity = {3, 0};
+        logOn(walker, "walker");
+        Object& thing = makeObject(f.app(), "Thing", {3, 0.5f});
+        thing.setLayer(kThingLayer);
+        if (c.type != BodyType::Static) addBody(thing, c.type).setGravityScale(0);
+        addBox(thing, {0.5f, 0.5f});
+        logOn(thing, "thing");
+        f.t.stepSeconds(2);
+        EXPECT_EQ(f.count("walker begin Thing"), 1u);
+        EXPECT_EQ(f.count("thing begin Walker"), 1u);
+        if (c.onlyTouch) {
+            EXPECT_NEAR(walker.transform().position().x, alone, 1e-4f) << "walked on as if nothing were there";
+            EXPECT_NEAR(thing.transform().position().x, 3, 1e-5f) << "not pushed";
+        } else {
+            EXPECT_LT(walker.transform().position().x, 2.3f) << "stopped";
+        }
+        // The ground still holds the walker: only the pair named touches.
+        EXPECT_NEAR(walker.transform().position().y, 0.5f, 0.03f);
+    }
+}
+
+// Pickups and the player in the game's own table.
+TEST(Contact, ThePlayerOnlyTouchesPickups) {
+    Fixture f;
+    const host::Layers& layers = f.app().layers();
+    int player = layers.indexOf("Player"), pickup = layers.indexOf("Pickup");
+    EXPECT_TRUE(layers.collides(player, pickup));
+    EXPECT_TRUE(layers.touchesOnly(player, pickup));
+    EXPECT_FALSE(layers.touchesOnly(player, layers.indexOf("Default")));
+    EXPECT_FALSE(layers.touchesOnly(pickup, layers.indexOf("Default"))) << "a chest lies on the floor";
+}
+
 TEST(Contact, ALayerChangedAtRunTimeIsHeeded) {
     Fixture f;
     int bullet = f.app().layers().indexOf("Bullet");

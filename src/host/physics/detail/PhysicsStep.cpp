@@ -25,6 +25,11 @@ bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     return app_.layers().collides(recordOf(a)->layer, recordOf(b)->layer);
 }
 
+void PhysicsWorld::PreSolve(b2Contact* contact, const b2Manifold*) {
+    if (app_.layers().touchesOnly(recordOf(contact->GetFixtureA())->layer, recordOf(contact->GetFixtureB())->layer))
+        contact->SetEnabled(false);
+}
+
 void PhysicsWorld::contactChanged(b2Contact* contact, bool begin) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();

@@ -125,6 +125,9 @@ public:
 private:
     void BeginContact(b2Contact* contact) override { contactChanged(contact, true); }
     void EndContact(b2Contact* contact) override { contactChanged(contact, false); }
+    // Layers that only touch: the contact is reported but switched off for the solver and
+    // for continuous collision, every time the world updates it.
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
     void contactChanged(b2Contact* contact, bool begin);
 
