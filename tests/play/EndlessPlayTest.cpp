@@ -142,9 +142,7 @@ TEST_F(PlayingTheCourtyard, APlayerAtTheKeysOutlastsTheFirstThreeWaves) {
     for (; frame < maxFrames && spawner().Level < 5; ++frame) {
         play();
         t.step();
-        int n = static_cast<int>(t.app().findAllWithTag("Enemy").size());
-        if (std::getenv("TRACE") && n != lastN) { std::printf("t%.1f level %d enemies %d:", frame / 60.0, spawner().Level, n); for (auto* e : t.app().findAllWithTag("Enemy")) std::printf(" %s(%.1f,%.1f)", e->name().c_str(), e->transform().position().x, e->transform().position().y); std::printf("  player (%.1f,%.1f)\n", where().x, where().y); lastN = n; }
-        mostEnemies = std::max(mostEnemies, n);
+        mostEnemies = std::max(mostEnemies, static_cast<int>(t.app().findAllWithTag("Enemy").size()));
         if (!t.app().find("Player_Obj")) break;
     }
     ASSERT_TRUE(t.app().find("Player_Obj")) << "the player fell at level " << spawner().Level;
