@@ -78,11 +78,12 @@ protected:
 
     host::Physics& physics() { return *t.app().service<host::Physics>(); }
     int layer(const char* name) { return t.app().layers().indexOf(name); }
-    // The top of the ground under x, as a falling body finds it.
+    // The top of the ground under x, as a falling body finds it (rays pass the pickups).
     float topAt(float x) {
-        auto hit = physics().raycast({x, kCeiling - 0.1f}, {0, -1}, 20);
+        auto hit = physics().raycast({x, kCeiling - 0.1f}, {0, -1}, 20, pickups());
         return hit ? hit->point.y : -100;
     }
+    std::uint32_t pickups() { return 1u << layer("Pickup"); }
 
     TestApp t;
 };
@@ -167,7 +168,7 @@ TEST_F(Courtyard, TheGroundClimbsInHalfUnitStepsWithNothingOverhead) {
         EXPECT_NEAR(top, groundAt(x), 1e-3) << "x = " << x;
         EXPECT_LE(std::abs(top - last), 0.5f + 1e-3) << "a ledge a chaser cannot climb at x = " << x;
         last = top;
-        auto up = physics().raycast({x, top + 0.01f}, {0, 1}, 20);
+        auto up = physics().raycast({x, top + 0.01f}, {0, 1}, 20, pickups());
         ASSERT_TRUE(up) << "x = " << x;
         EXPECT_NEAR(up->point.y, kCeiling, 1e-3) << "something overhead at x = " << x;
         // Room for the highest double jump (about 4 units of rise) under the ceiling.
@@ -262,7 +263,7 @@ TEST_F(CourtyardScene, TheSpawnPointsStandOnTheBalconiesBeforeTheGates) {
     host::Object* own = t.path("BlockSpawner");
     host::Object* second = t.path("Spawner2");
     ASSERT_TRUE(own && second);
-    const std::uint32_t enemies = 1u << t.app().layers().indexOf("Enemy");
+    const std::uint32_t enemies = (1u << t.app().layers().indexOf("Enemy")) | (1u << t.app().layers().indexOf("Pickup"));
     for (host::Object* spawn : {own, second}) {
         SCOPED_TRACE(spawn->name());
         Vec2 at = spawn->transform().position().xy();
@@ -286,10 +287,13 @@ TEST_F(CourtyardScene, TheChestDropLiesOverFloorThePlayerWalksOn) {
     host::Object* drop = t.app().findWithTag("Chest_Spawner");
     ASSERT_TRUE(drop);
     Vec2 c = drop->transform().position().xy();
+    // Chests pass the pouches and every other pickup.
+    const std::uint32_t pickups = 1u << t.app().layers().indexOf("Pickup");
     for (float x = c.x - 8; x <= c.x + 8; x += 0.25f) {
         for (float y = c.y; y <= c.y + 5; y += 0.5f)
-            EXPECT_TRUE(physics().overlapBox({x, y}, {0.5f, 0.5f}).empty()) << "a chest inside something at " << x << ", " << y;
-        auto down = physics().raycast({x, c.y}, {0, -1}, 5);
+            EXPECT_TRUE(physics().overlapBox({x, y}, {0.5f, 0.5f}, 0, pickups).empty())
+                << "a chest inside something at " << x << ", " << y;
+        auto down = physics().raycast({x, c.y}, {0, -1}, 5, pickups);
         ASSERT_TRUE(down) << "x = " << x;
         EXPECT_LE(down->point.y, 1 + 1e-3) << "x = " << x;
         EXPECT_GE(down->point.y, -1e-3) << "x = " << x;

@@ -10,6 +10,7 @@
 #include "host/draw/Camera.h"
 #include "host/physics/Body.h"
 #include "host/physics/Physics.h"
+#include "host/ui/Text.h"
 #include "player/FeetDetect.h"
 #include "player/PlayerController.h"
 #include "state/staticinfo.h"
@@ -152,4 +153,9 @@ TEST_F(PlayingTheCourtyard, APlayerAtTheKeysOutlastsTheFirstThreeWaves) {
     EXPECT_GE(pc().Health, 1);
     EXPECT_GE(mostEnemies, 1) << "no enemy ever came";
     EXPECT_GT(shots_, 0);
+    // The HUD shows the wave under way, one behind the level counter.
+    t.step();
+    std::string shown = "Level ";
+    shown += std::to_string(spawner().Level - 1);
+    EXPECT_EQ(t.component<host::Text>("Hud/Level")->text(), shown);
 }
