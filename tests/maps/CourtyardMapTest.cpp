@@ -361,3 +361,36 @@ INSTANTIATE_TEST_SUITE_P(Yard, CourtyardChasers,
                          testing::Values(Chase{"courtyard_kappa", "Kappa"}, Chase{"courtyard_tanuki", "Tanuki"},
                                          Chase{"courtyard_onryo", "Onryo"}, Chase{"courtyard_shinobi", "Shinobi"},
                                          Chase{"courtyard_oni", "Oni"}));
+
+// Shuriken pouches lie along the ways up, each where a player going by takes it standing or
+// with one jump (the jump lifts the feet about 2 units); the one cache hangs over the right
+// balcony higher than a jump reaches and lower than the double jump (about 4 units).
+TEST_F(CourtyardScene, ThePouchesLieAlongTheWaysUpAndTheCacheTakesADoubleJump) {
+    const std::uint32_t pickups = 1u << t.app().layers().indexOf("Pickup");
+    // How far the player's head (1 above the feet) must rise to touch a pickup's underside.
+    auto lift = [&](host::Object& p) {
+        host::Bounds b = p.get<host::BoxShape>()->bounds();
+        auto down = physics().raycast({b.center().x, b.min.y}, {0, -1}, 20, pickups);
+        EXPECT_TRUE(down) << p.name();
+        return down ? b.min.y - (down->point.y + 1) : 100.0f;
+    };
+    std::vector<host::Object*> pouches = t.app().findAllWithTag("Collect_Coin");
+    EXPECT_GE(pouches.size(), 10u);
+    EXPECT_LE(pouches.size(), 20u);
+    int left = 0, right = 0;
+    for (host::Object* p : pouches) {
+        Vec2 at = p->transform().position().xy();
+        EXPECT_TRUE(at.x > 0 && at.x < kWidth) << at.x;
+        EXPECT_LT(lift(*p), 1.8f) << "a pouch out of a jump's reach at " << at.x << ", " << at.y;
+        left += at.x < 12;
+        right += at.x > 24;
+    }
+    EXPECT_GE(left, 3) << "pouches up the left hall";
+    EXPECT_GE(right, 3) << "pouches up the right hall";
+
+    std::vector<host::Object*> caches = t.app().findAllWithTag("Collect_Coin1");
+    ASSERT_EQ(caches.size(), 1u);
+    const float needed = lift(*caches[0]);
+    EXPECT_GT(needed, 2.5f) << "a single jump takes it";
+    EXPECT_LT(needed, 3.6f) << "even the double jump misses it";
+}

@@ -159,3 +159,22 @@ TEST_F(PlayingTheCourtyard, APlayerAtTheKeysOutlastsTheFirstThreeWaves) {
     shown += std::to_string(spawner().Level - 1);
     EXPECT_EQ(t.component<host::Text>("Hud/Level")->text(), shown);
 }
+
+// The cache over the right balcony: one jump from the balcony falls short of it, the second
+// jump at the top of the first takes it, a hundred shuriken. (Before the first wave comes.)
+TEST_F(PlayingTheCourtyard, TheCacheOverTheRightBalconyTakesTheDoubleJump) {
+    host::Object* cache = t.app().findWithTag("Collect_Coin1");
+    ASSERT_TRUE(cache);
+    const float x = cache->transform().position().x;
+    body().setPosition({x, 5.5f});
+    body().setVelocity({0, 0});
+    ASSERT_TRUE(until(1, [&] { return player::FeetDetect::CanShift; }));
+    const float ammo = state::staticinfo::Ammo;
+    tap("w");
+    ASSERT_TRUE(until(1, [&] { return body().velocity().y <= 0; }));
+    EXPECT_TRUE(t.app().findWithTag("Collect_Coin1")) << "one jump reached it";
+    tap("w");
+    ASSERT_TRUE(until(1.5f, [&] { return !t.app().findWithTag("Collect_Coin1"); })) << "the top of the jump " << where().y;
+    EXPECT_EQ(state::staticinfo::Ammo, ammo + 100);
+    EXPECT_LT(t.app().time().now(), 3) << "the first wave came first";
+}
