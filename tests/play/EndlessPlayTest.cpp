@@ -33,11 +33,16 @@ constexpr float kLeftPerch = 2.75f, kRightPerch = 36 - 2.75f;  // the top step b
 // gate is fought from the top of that hall's stairs.
 class PlayingTheCourtyard : public testing_support::ScenePlayTest {
 protected:
+    // From the title through the menu's courtyard button, as a player comes in.
     void SetUp() override {
         ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
         t.step(3);
-        ASSERT_TRUE(t.loadScene("Endless")) << testing::PrintToString(t.errors());
+        press("TitleUi/Start");
         t.step(2);
+        ASSERT_EQ(t.app().sceneName(), "Home");
+        press("Menu/Panel/Courtyard");
+        t.step(2);
+        ASSERT_EQ(t.app().sceneName(), "Endless") << testing::PrintToString(t.errors());
         // What is drawn is not what this test is about, and a frame costs a tenth without it.
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
     }
