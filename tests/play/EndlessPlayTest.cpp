@@ -183,3 +183,39 @@ TEST_F(PlayingTheCourtyard, TheCacheOverTheRightBalconyTakesTheDoubleJump) {
     EXPECT_EQ(state::staticinfo::Ammo, ammo + 100);
     EXPECT_LT(t.app().time().now(), 3) << "the first wave came first";
 }
+
+// A death in the yard ends the run on the end screen with the level reached; its Restart and
+// the pause menu's bring the yard back from the start, its Menu goes home.
+TEST_F(PlayingTheCourtyard, AFallenRunEndsOnTheEndScreenWhoseButtonsRestartTheYardOrGoHome) {
+    ASSERT_TRUE(until(6, [&] { return spawner().Level >= 2; }));
+    pc().Health = 0;
+    ASSERT_TRUE(until(2, [&] { return t.path("EndScreen")->activeSelf(); }));
+    EXPECT_EQ(t.app().sceneName(), "Endless") << "a death in an arena keeps it on the end screen";
+    const std::string score = t.component<host::Text>("EndScreen/Panel/Score")->text();
+    EXPECT_NE(score.find("Level Reached: 2"), std::string::npos) << score;
+
+    host::Object* before = t.path("BlockSpawner");
+    press("EndScreen/Panel/Restart");
+    t.step(2);
+    ASSERT_EQ(t.app().sceneName(), "Endless");
+    EXPECT_NE(t.path("BlockSpawner"), before) << "the yard was not loaded again";
+    EXPECT_EQ(spawner().Level, 1);
+    EXPECT_EQ(pc().Health, 6);
+    EXPECT_FALSE(t.path("EndScreen")->activeSelf());
+
+    before = t.path("BlockSpawner");
+    press("Hud/PauseButton");
+    t.step();
+    EXPECT_TRUE(t.path("Pause/PauseScreen")->activeSelf());
+    press("Pause/PauseScreen/Restart");
+    t.step(2);
+    ASSERT_EQ(t.app().sceneName(), "Endless");
+    EXPECT_NE(t.path("BlockSpawner"), before);
+    EXPECT_EQ(t.app().time().scale(), 1) << "the restarted yard runs";
+
+    pc().Health = 0;
+    ASSERT_TRUE(until(2, [&] { return t.path("EndScreen")->activeSelf(); }));
+    press("EndScreen/Panel/Menu");
+    t.step(2);
+    EXPECT_EQ(t.app().sceneName(), "Home");
+}
