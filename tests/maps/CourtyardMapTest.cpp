@@ -325,18 +325,23 @@ bool touching(host::Object& enemy, const host::Bounds& player) {
 }  // namespace
 
 // What the routes promise the chasers must also do on their legs: from either gate, each of
-// them gets down to a player waiting at the start and climbs the far hall's stairs to one
-// waiting on the far balcony, the highest ledge, in about half a minute at most.
-TEST_P(CourtyardChasers, ReachThePlayerOnTheFloorAndOnTheFarBalconyFromEitherGate) {
+// them gets down to a player waiting at the start, and climbs to one waiting on every tier:
+// a veranda, a roof, and the far balcony, the highest ledge; in about half a minute at most.
+TEST_P(CourtyardChasers, ReachThePlayerOnEveryTierFromEitherGate) {
     const Chase& c = GetParam();
     struct Case {
         Vec2 gate, player;
         const char* what;
     };
-    const Case cases[] = {{{0.75f, 5.6f}, kPlayerStart, "left gate to the start"},
-                          {{kWidth - 0.75f, 5.6f}, kPlayerStart, "right gate to the start"},
-                          {{0.75f, 5.6f}, kRightBalcony, "left gate to the right balcony"},
-                          {{kWidth - 0.75f, 5.6f}, kLeftBalcony, "right gate to the left balcony"}};
+    const Vec2 leftGate{0.75f, 5.6f}, rightGate{kWidth - 0.75f, 5.6f};
+    const Case cases[] = {{leftGate, kPlayerStart, "left gate to the start"},
+                          {rightGate, kPlayerStart, "right gate to the start"},
+                          {leftGate, kRightBalcony, "left gate to the right balcony"},
+                          {rightGate, kLeftBalcony, "right gate to the left balcony"},
+                          {leftGate, kLeftRoof, "left gate to its own hall's roof"},
+                          {rightGate, kRightRoof, "right gate to its own hall's roof"},
+                          {leftGate, kRightVeranda, "left gate to the right veranda"},
+                          {rightGate, kLeftVeranda, "right gate to the left veranda"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         TestApp t(options());
