@@ -291,9 +291,9 @@ protected:
 };
 
 // Both spawn points hang in the open over a valley floor the player can reach, well away from
-// the start yet near enough that a chaser's wake-up distance (9 for the tanuki) covers the
-// way from its landing to the start; the chest's drop area (8 either way, up to 5 above its
-// point) is clear of the level all through, over places to stand.
+// the start yet within a screen of it, so the first fight comes up the terrace's steps; the
+// chest's drop area (8 either way, up to 5 above its point) is clear of the level all
+// through, over places to stand.
 TEST_F(RooftopArena, SpawnPointsAndTheChestDropAreaLieOverReachableFloor) {
     for (const char* spawn : {"BlockSpawner", "Spawner2"}) {
         SCOPED_TRACE(spawn);
@@ -306,7 +306,7 @@ TEST_F(RooftopArena, SpawnPointsAndTheChestDropAreaLieOverReachableFloor) {
         EXPECT_GE(headroom(p.x, floor), 1.5f);
         const float away = host::distance(Vec2{p.x, floor}, kPlayerStart);
         EXPECT_GT(away, 6) << "too near the start";
-        EXPECT_LT(away, 9) << "a tanuki landing there would not wake";
+        EXPECT_LT(away, 9) << "too far from the start";
     }
     EXPECT_GT(host::distance(at("BlockSpawner"), at("Spawner2")), 10) << "the two spawn points are one place";
 
@@ -347,7 +347,7 @@ TEST_F(RooftopArena, AChaserAtEitherSpawnPointFindsARouteToTheStartAndTheTop) {
     }
 }
 
-// Not only a route: the first enemy of every wave, the tanuki, dropped at either spawn point,
+// Not only a route: the first enemy of the waves, the rooftops' tanuki, dropped at either spawn point,
 // climbs out of its valley and up the terrace's steps to the player waiting at the start, and
 // ends in its touch (a health point off the player).
 TEST_F(RooftopArena, ATanukiDroppedAtEitherSpawnPointReachesThePlayerAtTheStart) {
@@ -360,7 +360,7 @@ TEST_F(RooftopArena, ATanukiDroppedAtEitherSpawnPointReachesThePlayerAtTheStart)
         auto* pc = player->get<player::PlayerController>();
         const float health = pc->Health;
         Vec2 p = at(spawn);
-        host::Object* tanuki = t.app().instantiate("enemy_tanuki", {p.x, p.y, 0});
+        host::Object* tanuki = t.app().instantiate("rooftop_tanuki", {p.x, p.y, 0});
         ASSERT_TRUE(tanuki);
         const std::string name = tanuki->name();
         int steps = 0;
@@ -379,6 +379,6 @@ TEST_F(RooftopArena, ATanukiDroppedAtEitherSpawnPointReachesThePlayerAtTheStart)
 
 TEST_F(RooftopArena, TheDataCheckFindsNothingWrongWithTheRooftops) {
     for (const std::string& problem : host::checkAllData(t.app()))
-        for (const char* mine : {"maps/rooftop.tmj", "maps/rooftop.tsj", "Endless3rd", "rooftop_lantern", "rooftop/"})
+        for (const char* mine : {"maps/rooftop.tmj", "maps/rooftop.tsj", "Endless3rd", "rooftop_", "rooftop/"})
             EXPECT_EQ(problem.find(mine), std::string::npos) << problem;
 }
