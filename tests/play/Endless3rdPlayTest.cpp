@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "flow/BlockSpawner.h"
+#include "host/draw/Camera.h"
 #include "host/physics/Body.h"
 #include "host/physics/Physics.h"
 #include "host/ui/Text.h"
@@ -32,14 +34,22 @@ constexpr float kTierTop[] = {4, 6.5f, 9, 11.5f};
 // the top and down the east side by stepping off.
 class RooftopPlayer : public testing_support::ScenePlayTest {
 protected:
+    // From the title through the menu's rooftops button, as a player comes in.
     void SetUp() override {
         ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
         t.step(3);
-        ASSERT_TRUE(t.loadScene("Endless3rd")) << testing::PrintToString(t.errors());
-        t.step();
+        press("TitleUi/Start");
+        t.step(2);
+        ASSERT_EQ(t.app().sceneName(), "Home");
+        press("Menu/Panel/Rooftops");
+        t.step(2);
+        ASSERT_EQ(t.app().sceneName(), "Endless3rd") << testing::PrintToString(t.errors());
+        // What is drawn is not what this test is about, and a frame costs far less without it.
+        t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
         pc = player().get<player::PlayerController>();
         ASSERT_TRUE(pc);
     }
+    flow::BlockSpawner& spawner() { return *t.component<flow::BlockSpawner>("BlockSpawner"); }
 
     host::Object* nearest(const char* tag) {
         host::Object* best = nullptr;
@@ -221,4 +231,43 @@ TEST_F(RooftopPlayer, OutlastsTheFirstThreeWaves) {
     auto* level = t.component<host::Text>("Hud/Level");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->text(), "Level 4");
+}
+
+// A death on the rooftops ends the run on the end screen with the level reached; its Restart
+// and the pause menu's bring the rooftops back from the start (this arena's own restart, not
+// another's), its Menu goes home.
+TEST_F(RooftopPlayer, AFallenRunEndsOnTheEndScreenWhoseButtonsRestartTheRooftopsOrGoHome) {
+    ASSERT_TRUE(until(6, [&] { return spawner().Level >= 2; }));
+    pc->Health = 0;
+    ASSERT_TRUE(until(2, [&] { return t.path("EndScreen")->activeSelf(); }));
+    EXPECT_EQ(t.app().sceneName(), "Endless3rd") << "a death in an arena keeps it on the end screen";
+    const std::string score = t.component<host::Text>("EndScreen/Panel/Score")->text();
+    EXPECT_NE(score.find("Level Reached: 2"), std::string::npos) << score;
+
+    host::Object* before = t.path("BlockSpawner");
+    press("EndScreen/Panel/Restart");
+    t.step(2);
+    ASSERT_EQ(t.app().sceneName(), "Endless3rd");
+    EXPECT_NE(t.path("BlockSpawner"), before) << "the rooftops were not loaded again";
+    EXPECT_EQ(spawner().Level, 1);
+    pc = player().get<player::PlayerController>();
+    EXPECT_EQ(pc->Health, 6);
+    EXPECT_FALSE(t.path("EndScreen")->activeSelf());
+
+    before = t.path("BlockSpawner");
+    press("Hud/PauseButton");
+    t.step();
+    EXPECT_TRUE(t.path("Pause/PauseScreen")->activeSelf());
+    press("Pause/PauseScreen/Restart");
+    t.step(2);
+    ASSERT_EQ(t.app().sceneName(), "Endless3rd");
+    EXPECT_NE(t.path("BlockSpawner"), before);
+    EXPECT_EQ(t.app().time().scale(), 1) << "the restarted rooftops run";
+
+    pc = player().get<player::PlayerController>();
+    pc->Health = 0;
+    ASSERT_TRUE(until(2, [&] { return t.path("EndScreen")->activeSelf(); }));
+    press("EndScreen/Panel/Menu");
+    t.step(2);
+    EXPECT_EQ(t.app().sceneName(), "Home");
 }
