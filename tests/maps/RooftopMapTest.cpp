@@ -8,6 +8,7 @@
 #include "flow/BlockSpawner.h"
 #include "host/data/DataCheck.h"
 #include "host/draw/AnimationPlayer.h"
+#include "host/draw/Camera.h"
 #include "host/draw/Picture.h"
 #include "host/draw/TileLayerRenderer.h"
 #include "host/maps/Maps.h"
@@ -281,6 +282,8 @@ class RooftopArena : public RooftopMap {
 protected:
     void SetUp() override {
         ASSERT_TRUE(t.loadScene("Endless3rd")) << testing_support::errorText(t);
+        // Nothing here is about what is drawn, and frames cost far less without it.
+        t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
         t.step();
     }
     Vec2 at(const char* path) {
