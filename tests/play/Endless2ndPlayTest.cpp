@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flow/BlockSpawner.h"
+#include "host/draw/Camera.h"
 #include "host/physics/Physics.h"
 #include "host/ui/Text.h"
 #include "player/FeetDetect.h"
@@ -154,6 +155,8 @@ TEST_F(PlayingTheForest, AScriptedPlayerLivesThroughTheFirstThreeWaves) {
     t.step();  // the published level follows a frame later
     EXPECT_EQ(flow::BlockSpawner::LevelT, 2);
 
+    // Nothing from here on is about what is drawn, and frames cost far less without it.
+    t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
     Fighter fighter(*this);
     const float coins = state::staticinfo::Coin;
     const bool reached = until(90, [&] {
@@ -186,6 +189,7 @@ TEST_F(PlayingTheForest, BothRestartButtonsBringTheForestBackFromTheStart) {
     enterFromTheMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);  // nothing here is about the picture
         // Into the first wave, away from the start.
         t.input().keyDown("d");
         t.stepSeconds(5);
