@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "enemies/EnemyMovement.h"
+#include "flow/BlockSpawner.h"
 #include "host/data/DataCheck.h"
 #include "host/draw/Picture.h"
 #include "host/draw/TileLayerRenderer.h"
@@ -372,37 +373,38 @@ TEST_F(BambooArena, AChaserAtEitherSpawnPointHasARouteToTheStartAndToTheTopPerch
         }
 }
 
-// Made at the spawn points, chasers of every kind the arena sends find their way down from the
-// perches to a player on the valley floor, over the steps and the gully. (They are woken from
-// any distance here: the test is about the ways, not about when they notice the player.)
+// Made at the spawn points, chasers of every kind the waves send (the spawner's own Enemy1 to
+// Enemy6; the gunner keeps its place) wake wherever the player is and find their way down from
+// the perches to a player on the valley floor, over the steps and the gully.
 TEST_F(BambooArena, ChasersOfEveryKindComeDownFromThePerchesToThePlayerInTheValley) {
-    struct Chase {
-        const char* kind;
-        const char* spawn;
-    };
-    const Chase chases[] = {
-        {"enemy_kappa", "Spawner2"},   {"enemy_kappa", "BlockSpawner"},   {"enemy_tanuki", "Spawner2"},
-        {"enemy_tanuki", "BlockSpawner"}, {"enemy_onryo", "Spawner2"},   {"enemy_onryo", "BlockSpawner"},
-        {"enemy_shinobi", "Spawner2"}, {"enemy_shinobi", "BlockSpawner"},
-        {"enemy_oni", "BlockSpawner"},  // the oni comes from the spawner's own point only
-    };
-    for (const Chase& c : chases) {
-        SCOPED_TRACE(std::string(c.kind) + " from " + c.spawn);
-        TestApp run(options());
-        ASSERT_TRUE(run.loadSceneText(R"({"map": "maps/bamboo.tmj", "objects": []})"));
-        host::Object& mark = run.app().createObject("Player_Obj");
-        mark.setTag("Player");
-        mark.transform().setPosition({kPlayerStart.x, kPlayerStart.y + 0.5f, 0});
-        Vec2 from = at(c.spawn);
-        host::Object* enemy = run.app().instantiate(c.kind, {from.x, from.y, 0});
-        ASSERT_TRUE(enemy);
-        enemy->get<enemies::EnemyMovement>()->activateDistance = 100;
-        bool reached = false;
-        for (int frame = 0; frame < 60 * 25 && !reached; ++frame) {
-            run.step();
-            reached = host::distance(enemy->transform().position().xy(), mark.transform().position().xy()) < 0.9f;
+    auto* spawner = t.component<flow::BlockSpawner>("BlockSpawner");
+    ASSERT_TRUE(spawner);
+    const host::TemplateRef kinds[] = {spawner->Enemy1, spawner->Enemy2, spawner->Enemy3,
+                                       spawner->Enemy4, spawner->Enemy5, spawner->Enemy6};
+    int chasers = 0;
+    for (int k = 0; k < 6; ++k)
+        for (const char* spawn : {"Spawner2", "BlockSpawner"}) {
+            if (k == 5 && std::string(spawn) == "Spawner2") continue;  // Enemy6 comes from the own point only
+            SCOPED_TRACE(kinds[k].name + " from " + spawn);
+            TestApp run(options());
+            ASSERT_TRUE(run.loadSceneText(R"({"map": "maps/bamboo.tmj", "objects": []})"));
+            host::Object& mark = run.app().createObject("Player_Obj");
+            mark.setTag("Player");
+            mark.transform().setPosition({kPlayerStart.x, kPlayerStart.y + 0.5f, 0});
+            Vec2 from = at(spawn);
+            host::Object* enemy = run.app().instantiate(kinds[k], {from.x, from.y, 0});
+            ASSERT_TRUE(enemy);
+            auto* movement = enemy->get<enemies::EnemyMovement>();
+            ASSERT_TRUE(movement);
+            if (!movement->followEnabled) continue;
+            ++chasers;
+            bool reached = false;
+            for (int frame = 0; frame < 60 * 25 && !reached; ++frame) {
+                run.step();
+                reached = host::distance(enemy->transform().position().xy(), mark.transform().position().xy()) < 0.9f;
+            }
+            EXPECT_TRUE(reached) << "stuck at " << enemy->transform().position().x << ", "
+                                 << enemy->transform().position().y;
         }
-        EXPECT_TRUE(reached) << "stuck at " << enemy->transform().position().x << ", "
-                             << enemy->transform().position().y;
-    }
+    EXPECT_EQ(chasers, 9) << "five chasing kinds, the last from one point only";
 }
