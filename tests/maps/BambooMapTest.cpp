@@ -297,7 +297,7 @@ TEST_F(BambooMap, EveryPlaceToStandLiesInOneRegionOfTheRouteGrid) {
 
 TEST_F(BambooMap, TheDataCheckFindsNothingWrongWithTheForest) {
     for (const std::string& problem : host::checkAllData(t.app()))
-        for (const char* mine : {"maps/bamboo.tmj", "maps/bamboo.tsj", "Endless2nd"})
+        for (const char* mine : {"maps/bamboo.tmj", "maps/bamboo.tsj", "Endless2nd", "bamboo_"})
             EXPECT_EQ(problem.find(mine), std::string::npos) << problem;
 }
 
