@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "host/physics/Shape.h"
 #include "host/routes/Routes.h"
 #include "support/DrawTestKit.h"
+#include "support/MapsTestSupport.h"
 #include "support/TestApp.h"
 
 using host::Vec2;
@@ -51,17 +51,6 @@ constexpr Vec2 kLeftBalcony{1.25f, 5}, kRightBalcony{kWidth - 1.25f, 5};
 constexpr Vec2 kLeftRoof{5.75f, 3}, kRightRoof{kWidth - 5.75f, 3};
 constexpr Vec2 kLeftVeranda{10.25f, 1}, kRightVeranda{kWidth - 10.25f, 1};
 
-// The frames of the courtyard sheet in the order the art tool packs them, which is the tile
-// set's order: read off the sheet's source.
-std::vector<std::string> courtyardFrames() {
-    std::vector<std::string> names;
-    std::ifstream in(std::string(POCKET_TEST_ASSETS) + "/art/courtyard.txt");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("frame ", 0) == 0) names.push_back(line.substr(6, line.find(' ', 6) - 6));
-    return names;
-}
-
 TestApp::Options options() {
     TestApp::Options o;
     o.services = true;
@@ -94,23 +83,10 @@ protected:
 // frame, or the yard shows slivers of the neighbouring tiles; a frame added to the sheet
 // that the tile set's grid does not reach shows up here too.
 TEST_F(Courtyard, ItsTileSetCutsTheCourtyardSheetWhereEachTileIs) {
-    std::vector<std::string> errors;
-    const host::TiledMap* map = t.app().service<host::Maps>()->map("maps/courtyard.tmj", errors);
-    ASSERT_TRUE(map) << (errors.empty() ? "" : errors.front());
-    ASSERT_EQ(map->tileSets.size(), 1u);
-    const auto& tiles = map->tileSets[0].tiles;
-    const std::vector<std::string> frames = courtyardFrames();
+    const std::vector<std::string> frames = testing_support::sheetFrames("courtyard");
     ASSERT_GT(frames.size(), 50u);
-    ASSERT_GE(tiles.size(), frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        std::string name = "courtyard/", err;
-        name += frames[i];
-        host::Picture p = host::findPicture(t.app(), name, err);
-        ASSERT_TRUE(p) << err;
-        EXPECT_EQ(tiles[i].image, p.data()->image) << name;
-        EXPECT_EQ(tiles[i].region, (host::PixelRect{p.data()->x, p.data()->y, p.data()->width, p.data()->height}))
-            << name;
-    }
+    EXPECT_EQ(testing_support::tileSetCutProblems(t, "maps/courtyard.tmj", "courtyard", frames),
+              std::vector<std::string>{});
 }
 
 TEST_F(Courtyard, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {

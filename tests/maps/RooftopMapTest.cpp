@@ -19,6 +19,7 @@
 #include "host/routes/Routes.h"
 #include "player/PlayerController.h"
 #include "support/DrawTestKit.h"
+#include "support/MapsTestSupport.h"
 #include "support/TestApp.h"
 
 using host::Vec2;
@@ -112,20 +113,9 @@ protected:
 // The map's tile set must cut the rooftop sheet the build draws exactly where the art tool put
 // each frame, or the roofs show slivers of the neighbouring tiles.
 TEST_F(RooftopMap, ItsTileSetCutsTheRooftopSheetWhereEachTileIs) {
-    std::vector<std::string> errors;
-    const host::TiledMap* map = t.app().service<host::Maps>()->map("maps/rooftop.tmj", errors);
-    ASSERT_TRUE(map) << (errors.empty() ? "" : errors.front());
-    ASSERT_EQ(map->tileSets.size(), 1u);
-    const auto& tiles = map->tileSets[0].tiles;
-    ASSERT_GE(tiles.size(), std::size(kRooftopTiles));
-    for (std::size_t i = 0; i < std::size(kRooftopTiles); ++i) {
-        std::string name = std::string("rooftop/") + kRooftopTiles[i], err;
-        host::Picture p = host::findPicture(t.app(), name, err);
-        ASSERT_TRUE(p) << err;
-        EXPECT_EQ(tiles[i].image, p.data()->image) << name;
-        EXPECT_EQ(tiles[i].region, (host::PixelRect{p.data()->x, p.data()->y, p.data()->width, p.data()->height}))
-            << name;
-    }
+    std::vector<std::string> frames(std::begin(kRooftopTiles), std::end(kRooftopTiles));
+    EXPECT_EQ(testing_support::tileSetCutProblems(t, "maps/rooftop.tmj", "rooftop", frames),
+              std::vector<std::string>{});
 }
 
 TEST_F(RooftopMap, ItsLayersAreSolidDecorationOrTheUnseenLid) {

@@ -16,6 +16,7 @@
 #include "enemies/Boost.h"
 #include "enemies/Target.h"
 #include "support/DrawTestKit.h"
+#include "support/MapsTestSupport.h"
 #include "support/TestApp.h"
 
 using host::Vec2;
@@ -137,20 +138,8 @@ float bottomOf(host::Object& o) { return o.get<host::BoxShape>()->bounds().min.y
 // The map's tile set must cut the dojo sheet the build draws exactly where the art tool put
 // each frame, or the room shows slivers of the neighbouring tiles.
 TEST_F(TestingRoom, ItsTileSetCutsTheDojoSheetWhereEachTileIs) {
-    std::vector<std::string> errors;
-    const host::TiledMap* map = t.app().service<host::Maps>()->map("maps/testing.tmj", errors);
-    ASSERT_TRUE(map) << (errors.empty() ? "" : errors.front());
-    ASSERT_EQ(map->tileSets.size(), 1u);
-    const auto& tiles = map->tileSets[0].tiles;
-    ASSERT_GE(tiles.size(), std::size(kDojoTiles));
-    for (std::size_t i = 0; i < std::size(kDojoTiles); ++i) {
-        std::string name = std::string("dojo/") + kDojoTiles[i], err;
-        host::Picture p = host::findPicture(t.app(), name, err);
-        ASSERT_TRUE(p) << err;
-        EXPECT_EQ(tiles[i].image, p.data()->image) << name;
-        EXPECT_EQ(tiles[i].region, (host::PixelRect{p.data()->x, p.data()->y, p.data()->width, p.data()->height}))
-            << name;
-    }
+    std::vector<std::string> frames(std::begin(kDojoTiles), std::end(kDojoTiles));
+    EXPECT_EQ(testing_support::tileSetCutProblems(t, "maps/testing.tmj", "dojo", frames), std::vector<std::string>{});
 }
 
 TEST_F(TestingRoom, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {

@@ -1,6 +1,9 @@
 #include "support/MapsTestSupport.h"
 
+#include <fstream>
+
 #include "host/data/SceneData.h"
+#include "host/draw/Picture.h"
 #include "host/draw/DrawSetup.h"
 #include "host/physics/Physics.h"
 #include "support/TestBehaviours.h"
@@ -56,5 +59,60 @@ TestApp::Options mapsOptions(const MapTestArt& art, int drawWidth, int drawHeigh
 host::Maps& mapsOf(TestApp& t) { return *t.app().service<host::Maps>(); }
 
 std::string sceneWithMap(const std::string& map) { return R"({"map": ")" + map + R"(", "objects": []})"; }
+
+std::vector<std::string> sheetFrames(const std::string& sheet) {
+    std::vector<std::string> names;
+    std::ifstream in(std::string(POCKET_TEST_ASSETS) + "/art/" + sheet + ".txt");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("frame ", 0) == 0) names.push_back(line.substr(6, line.find(' ', 6) - 6));
+    return names;
+}
+
+std::vector<std::string> tileSetCutProblems(TestApp& t, const std::string& mapFile, const std::string& sheet,
+                                            const std::vector<std::string>& frames) {
+    std::vector<std::string> problems;
+    std::vector<std::string> errors;
+    const host::TiledMap* map = t.app().service<host::Maps>()->map(mapFile, errors);
+    if (!map) {
+        problems.push_back(mapFile + (errors.empty() ? std::string(": does not load") : ": " + errors.front()));
+        return problems;
+    }
+    if (map->tileSets.empty()) {
+        problems.push_back(mapFile + ": no tile set");
+        return problems;
+    }
+    const auto& tiles = map->tileSets[0].tiles;
+    if (tiles.size() < frames.size()) {
+        std::string p = mapFile;
+        p += ": the tile set has ";
+        p += std::to_string(tiles.size());
+        p += " tiles for ";
+        p += std::to_string(frames.size());
+        p += " frames";
+        problems.push_back(p);
+        return problems;
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::string name = sheet;
+        name += "/";
+        name += frames[i];
+        std::string err;
+        host::Picture p = host::findPicture(t.app(), name, err);
+        if (!p) {
+            problems.push_back(err);
+            continue;
+        }
+        const host::PixelRect frame{p.data()->x, p.data()->y, p.data()->width, p.data()->height};
+        if (tiles[i].image != p.data()->image || !(tiles[i].region == frame)) {
+            std::string text = "tile ";
+            text += std::to_string(i);
+            text += " is not ";
+            text += name;
+            problems.push_back(text);
+        }
+    }
+    return problems;
+}
 
 }  // namespace testing_support

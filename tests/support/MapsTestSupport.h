@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/maps/Maps.h"
 #include "support/DrawTestKit.h"
@@ -29,5 +30,15 @@ host::Maps& mapsOf(TestApp& t);
 
 // A scene file whose only content is the map.
 std::string sceneWithMap(const std::string& map);
+
+// The names of a game sheet's frames (assets/art/<sheet>.txt), in the order the art tool
+// packs them.
+std::vector<std::string> sheetFrames(const std::string& sheet);
+
+// Where the first tile set of `mapFile` (a game map) fails to cut `sheet` as the art tool
+// packed it: tile i must be frame i's exact region of the sheet's picture, or the level shows
+// slivers of the neighbouring tiles. One text per problem; empty when every frame matches.
+std::vector<std::string> tileSetCutProblems(TestApp& t, const std::string& mapFile, const std::string& sheet,
+                                            const std::vector<std::string>& frames);
 
 }  // namespace testing_support
