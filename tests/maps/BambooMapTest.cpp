@@ -8,15 +8,13 @@
 #include "enemies/EnemyMovement.h"
 #include "flow/BlockSpawner.h"
 #include "host/data/DataCheck.h"
-#include "host/draw/Picture.h"
 #include "host/draw/TileLayerRenderer.h"
-#include "host/maps/Maps.h"
 #include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/physics/Physics.h"
 #include "host/routes/Routes.h"
-#include "support/ArtTestSupport.h"
 #include "support/DrawTestKit.h"
+#include "support/MapsTestSupport.h"
 #include "support/TestApp.h"
 
 using host::Vec2;
@@ -126,28 +124,11 @@ bool inside(Vec2 p) { return p.x > kLeftGrove && p.x < kRightGrove && p.y > kLow
 }  // namespace
 
 // The map's tile set must cut the bamboo sheet the build draws exactly where the art tool put
-// each frame (a regular grid of 16 x 16 tiles), or the forest shows slivers of the
-// neighbouring tiles.
+// each frame, or the forest shows slivers of the neighbouring tiles.
 TEST_F(BambooMap, ItsTileSetCutsTheBambooSheetWhereEachTileIs) {
-    art::SheetSource sheet;
-    std::vector<std::string> problems;
-    ASSERT_TRUE(testing_support::readGameSheet("bamboo", sheet, problems)) << testing::PrintToString(problems);
-    std::vector<std::string> errors;
-    const host::TiledMap* map = t.app().service<host::Maps>()->map("maps/bamboo.tmj", errors);
-    ASSERT_TRUE(map) << (errors.empty() ? "" : errors.front());
-    ASSERT_EQ(map->tileSets.size(), 1u);
-    const auto& tiles = map->tileSets[0].tiles;
-    ASSERT_GE(tiles.size(), sheet.frames.size());
-    for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
-        std::string name = "bamboo/" + sheet.frames[i].name, err;
-        host::Picture p = host::findPicture(t.app(), name, err);
-        ASSERT_TRUE(p) << err;
-        EXPECT_EQ(p.width(), 16) << name;
-        EXPECT_EQ(p.height(), 16) << name;
-        EXPECT_EQ(tiles[i].image, p.data()->image) << name;
-        EXPECT_EQ(tiles[i].region, (host::PixelRect{p.data()->x, p.data()->y, p.data()->width, p.data()->height}))
-            << name;
-    }
+    const std::vector<std::string> frames = testing_support::sheetFrames("bamboo");
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(testing_support::tileSetCutProblems(t, "maps/bamboo.tmj", "bamboo", frames), std::vector<std::string>{});
 }
 
 TEST_F(BambooMap, ItsLayersAreSolidOrSceneryAsTheyShouldBe) {
