@@ -208,8 +208,9 @@ TEST(BlockSpawner, ReleasesPerWaveGrowWithTheRootOfTheLevelAndHalvesGoToEven) {
         int releases;
     };
     // (root + 3) / 2: 4 gives 2.5, 16 gives 3.5, 36 4.5, 64 5.5, 100 6.5, 144 7.5, 196 8.5.
-    const Case cases[] = {{2, 2},  {4, 2},  {5, 3},  {15, 3},  {16, 4},  {36, 4},  {37, 5},
-                          {63, 5}, {64, 6}, {100, 6}, {101, 7}, {144, 8}, {196, 8}};
+    // A level below zero (only ever set from outside) has no root: a wave with no releases.
+    const Case cases[] = {{2, 2},  {4, 2},  {5, 3},   {15, 3},  {16, 4},  {36, 4},  {37, 5},
+                          {63, 5}, {64, 6}, {100, 6}, {101, 7}, {144, 8}, {196, 8}, {-3, 0}};
     for (Case c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         Arena a(quick());
