@@ -50,6 +50,8 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::PlayerLook>("PlayerLook");
     r.add<presentation::EnemyLook>("EnemyLook");
     r.add<presentation::PadLook>("PadLook");
+
+    r.add<waypoints::WaypointDemo>("WaypointDemo");
 }
 
 }  // namespace game
