@@ -144,21 +144,10 @@ TEST_F(BambooMap, ItsLayersAreSolidOrSceneryAsTheyShouldBe) {
 
     // The forest behind is drawn behind every sprite, the stream and the rope over them;
     // none of it collides.
-    struct Scenery {
-        const char* path;
-        const char* sortingLayer;
-    };
-    for (Scenery s : {Scenery{"Map/Back/Mist", "Background"}, Scenery{"Map/Back/Far", "Background"},
-                      Scenery{"Map/Back/Haze", "Background"}, Scenery{"Map/Back/Near", "Background"},
-                      Scenery{"Map/Back/Decor", "Background"}, Scenery{"Map/Front", "Foreground"}}) {
-        host::Object* o = t.path(s.path);
-        ASSERT_TRUE(o) << s.path;
-        auto* r = o->get<host::TileLayerRenderer>();
-        ASSERT_TRUE(r) << s.path;
-        EXPECT_EQ(r->sortingLayer().name, s.sortingLayer) << s.path;
-        EXPECT_TRUE(o->getAll<host::BoxShape>().empty()) << s.path;
-        EXPECT_NE(o->tag(), "Obstacle") << s.path;
-    }
+    const std::vector<testing_support::SceneryLayer> scenery = {
+        {"Map/Back/Mist", "Background"}, {"Map/Back/Far", "Background"}, {"Map/Back/Haze", "Background"},
+        {"Map/Back/Near", "Background"}, {"Map/Back/Decor", "Background"}, {"Map/Front", "Foreground"}};
+    EXPECT_EQ(testing_support::sceneryLayerProblems(t, scenery), std::vector<std::string>{});
 
     host::Object* start = t.path("Map/Things/PlayerStart");
     ASSERT_TRUE(start);

@@ -112,20 +112,10 @@ TEST_F(Courtyard, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {
     // The sky, the far wall with the torii and the yard's lantern and pine are drawn behind
     // every sprite; the paper lanterns and the gates' eaves over the halls, behind the
     // figures. None of them collides.
-    struct Decor {
-        const char* path;
-        const char* sortingLayer;
-    };
-    for (Decor d : {Decor{"Map/Back/Sky", "Background"}, Decor{"Map/Back/Wall", "Background"},
-                    Decor{"Map/Back/Decor", "Background"}, Decor{"Map/Props", "Default"}}) {
-        host::Object* o = t.path(d.path);
-        ASSERT_TRUE(o) << d.path;
-        auto* r = o->get<host::TileLayerRenderer>();
-        ASSERT_TRUE(r) << d.path;
-        EXPECT_EQ(r->sortingLayer().name, d.sortingLayer) << d.path;
-        EXPECT_TRUE(o->getAll<host::BoxShape>().empty()) << d.path;
-        EXPECT_NE(o->tag(), "Obstacle") << d.path;
-    }
+    const std::vector<testing_support::SceneryLayer> scenery = {
+        {"Map/Back/Sky", "Background"}, {"Map/Back/Wall", "Background"}, {"Map/Back/Decor", "Background"},
+        {"Map/Props", "Default"}};
+    EXPECT_EQ(testing_support::sceneryLayerProblems(t, scenery), std::vector<std::string>{});
     host::Object* start = t.path("Map/Things/PlayerStart");
     ASSERT_TRUE(start);
     EXPECT_NEAR(start->transform().position().x, kPlayerStart.x, 1e-4);

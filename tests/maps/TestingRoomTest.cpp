@@ -155,20 +155,9 @@ TEST_F(TestingRoom, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {
     EXPECT_LT(boxesOf("Map/Ground").size(), 30u);
 
     // The back wall is drawn behind every sprite, the front decoration over them; neither collides.
-    struct Decor {
-        const char* path;
-        const char* sortingLayer;
-    };
-    for (Decor d : {Decor{"Map/Back/Wall", "Background"}, Decor{"Map/Back/Decor", "Background"},
-                    Decor{"Map/Front", "Foreground"}}) {
-        host::Object* o = t.path(d.path);
-        ASSERT_TRUE(o) << d.path;
-        auto* r = o->get<host::TileLayerRenderer>();
-        ASSERT_TRUE(r) << d.path;
-        EXPECT_EQ(r->sortingLayer().name, d.sortingLayer) << d.path;
-        EXPECT_TRUE(o->getAll<host::BoxShape>().empty()) << d.path;
-        EXPECT_NE(o->tag(), "Obstacle") << d.path;
-    }
+    const std::vector<testing_support::SceneryLayer> scenery = {
+        {"Map/Back/Wall", "Background"}, {"Map/Back/Decor", "Background"}, {"Map/Front", "Foreground"}};
+    EXPECT_EQ(testing_support::sceneryLayerProblems(t, scenery), std::vector<std::string>{});
 
     host::Object* start = t.path("Map/Things/PlayerStart");
     ASSERT_TRUE(start);

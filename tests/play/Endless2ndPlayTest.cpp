@@ -22,17 +22,6 @@ constexpr Vec2 kStart{12, 0};
 
 class PlayingTheForest : public testing_support::ScenePlayTest {
 protected:
-    // From the title through the menu's button for the forest, as a player comes in.
-    void enterFromTheMenu() {
-        ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
-        t.step(3);
-        press("TitleUi/Start");
-        t.step(2);
-        ASSERT_EQ(t.app().sceneName(), "Home");
-        press("Menu/Panel/Bamboo");
-        t.step(2);
-        ASSERT_EQ(t.app().sceneName(), "Endless2nd") << testing::PrintToString(t.errors());
-    }
     player::PlayerController& controller() { return *player().get<player::PlayerController>(); }
     bool endScreenShows() {
         host::Object* s = t.path("EndScreen");
@@ -144,7 +133,7 @@ protected:
 // groves, and a player fighting by keys alone lives through the first three of them. The test
 // host's random source is seeded (1), so the waves' rolls and chests come the same every run.
 TEST_F(PlayingTheForest, AScriptedPlayerLivesThroughTheFirstThreeWaves) {
-    enterFromTheMenu();
+    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Bamboo", "Endless2nd"));
     t.step(30);
     EXPECT_NEAR(where().x, kStart.x, 0.1);
     EXPECT_NEAR(where().y, kStart.y + 0.5f, 0.05);
@@ -186,7 +175,7 @@ TEST_F(PlayingTheForest, BothRestartButtonsBringTheForestBackFromTheStart) {
     };
     const Case cases[] = {{"from the pause menu", Way::PauseMenu, "Pause/PauseScreen/Restart"},
                           {"from the end screen", Way::EndScreen, "EndScreen/Panel/Restart"}};
-    enterFromTheMenu();
+    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Bamboo", "Endless2nd"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);  // nothing here is about the picture

@@ -36,14 +36,7 @@ class RooftopPlayer : public testing_support::ScenePlayTest {
 protected:
     // From the title through the menu's rooftops button, as a player comes in.
     void SetUp() override {
-        ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
-        t.step(3);
-        press("TitleUi/Start");
-        t.step(2);
-        ASSERT_EQ(t.app().sceneName(), "Home");
-        press("Menu/Panel/Rooftops");
-        t.step(2);
-        ASSERT_EQ(t.app().sceneName(), "Endless3rd") << testing::PrintToString(t.errors());
+        ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Rooftops", "Endless3rd"));
         // What is drawn is not what this test is about, and a frame costs far less without it.
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
         pc = player().get<player::PlayerController>();

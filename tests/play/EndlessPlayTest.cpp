@@ -35,14 +35,7 @@ class PlayingTheCourtyard : public testing_support::ScenePlayTest {
 protected:
     // From the title through the menu's courtyard button, as a player comes in.
     void SetUp() override {
-        ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
-        t.step(3);
-        press("TitleUi/Start");
-        t.step(2);
-        ASSERT_EQ(t.app().sceneName(), "Home");
-        press("Menu/Panel/Courtyard");
-        t.step(2);
-        ASSERT_EQ(t.app().sceneName(), "Endless") << testing::PrintToString(t.errors());
+        ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Courtyard", "Endless"));
         // What is drawn is not what this test is about, and a frame costs a tenth without it.
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
     }

@@ -30,14 +30,7 @@ protected:
 }  // namespace
 
 TEST_F(PlayingTheTestingRoom, FromTheTitleToTheTargets) {
-    ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
-    t.step(3);
-    press("TitleUi/Start");
-    t.step(2);
-    ASSERT_EQ(t.app().sceneName(), "Home");
-    press("Menu/Panel/Testing");
-    t.step(2);
-    ASSERT_EQ(t.app().sceneName(), "Testing") << testing::PrintToString(t.errors());
+    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Testing", "Testing"));
     t.step(30);
 
     // Standing at the start on the floor, with the HUD showing the profile.

@@ -4,6 +4,8 @@
 
 #include "host/data/SceneData.h"
 #include "host/draw/Picture.h"
+#include "host/draw/TileLayerRenderer.h"
+#include "host/physics/BoxShape.h"
 #include "host/draw/DrawSetup.h"
 #include "host/physics/Physics.h"
 #include "support/TestBehaviours.h"
@@ -67,6 +69,29 @@ std::vector<std::string> sheetFrames(const std::string& sheet) {
     while (std::getline(in, line))
         if (line.rfind("frame ", 0) == 0) names.push_back(line.substr(6, line.find(' ', 6) - 6));
     return names;
+}
+
+std::vector<std::string> sceneryLayerProblems(TestApp& t, const std::vector<SceneryLayer>& layers) {
+    std::vector<std::string> problems;
+    auto problem = [&](const SceneryLayer& l, const char* what) {
+        std::string text = l.path;
+        text += ": ";
+        text += what;
+        problems.push_back(text);
+    };
+    for (const SceneryLayer& l : layers) {
+        host::Object* o = t.path(l.path);
+        if (!o) {
+            problem(l, "missing");
+            continue;
+        }
+        auto* r = o->get<host::TileLayerRenderer>();
+        if (!r) problem(l, "no tile layer renderer");
+        else if (r->sortingLayer().name != l.sortingLayer) problem(l, "in another sorting layer");
+        if (!o->getAll<host::BoxShape>().empty()) problem(l, "collides");
+        if (o->tag() == "Obstacle") problem(l, "tagged Obstacle");
+    }
+    return problems;
 }
 
 std::vector<std::string> tileSetCutProblems(TestApp& t, const std::string& mapFile, const std::string& sheet,

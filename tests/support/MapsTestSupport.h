@@ -38,6 +38,16 @@ std::vector<std::string> sheetFrames(const std::string& sheet);
 // Where the first tile set of `mapFile` (a game map) fails to cut `sheet` as the art tool
 // packed it: tile i must be frame i's exact region of the sheet's picture, or the level shows
 // slivers of the neighbouring tiles. One text per problem; empty when every frame matches.
+// A map layer drawn as scenery: in its sorting layer, and colliding with nothing.
+struct SceneryLayer {
+    const char* path;          // "Map/Back/Wall"
+    const char* sortingLayer;  // "Background"
+};
+
+// Where the loaded map's scenery layers fail that: a missing layer or renderer, another
+// sorting layer, a collision box or the "Obstacle" tag. One text per problem; empty when all hold.
+std::vector<std::string> sceneryLayerProblems(TestApp& t, const std::vector<SceneryLayer>& layers);
+
 std::vector<std::string> tileSetCutProblems(TestApp& t, const std::string& mapFile, const std::string& sheet,
                                             const std::vector<std::string>& frames);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "host/physics/Body.h"
 #include "host/ui/Button.h"
@@ -27,6 +28,20 @@ protected:
         host::Object* o = t.path(path);
         ASSERT_NE(o, nullptr) << path;
         o->get<host::Button>()->press();
+    }
+    // From the title through one of the menu's buttons into its scene, as a player comes in.
+    // Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+    void enterFromTheMenu(const char* button, const char* scene) {
+        ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
+        t.step(3);
+        press("TitleUi/Start");
+        t.step(2);
+        ASSERT_EQ(t.app().sceneName(), "Home");
+        std::string path = "Menu/Panel/";
+        path += button;
+        press(path.c_str());
+        t.step(2);
+        ASSERT_EQ(t.app().sceneName(), scene) << testing::PrintToString(t.errors());
     }
     host::Object& player() { return *t.app().find("Player_Obj"); }
     host::Vec3 where() { return player().transform().position(); }
