@@ -40,6 +40,10 @@ constexpr float kBeamUnderside = 0.75f;
 constexpr Span kWalkway{64, 70};
 constexpr float kWalkwayTop = 2.5f;
 constexpr Span kCacheLedge{70.5f, 72.5f};
+// A room hollowed into the left wall behind the start, as high as a standing player with half
+// a unit to spare; the wall's face is drawn over it.
+constexpr Span kHiddenRoom{-2.5f, 0};
+constexpr float kHiddenRoomHeight = 1.5f;
 constexpr float kCacheLedgeTop = 5.5f;
 
 // The route's ground, left to right: each part's top, what it is, and what it takes to climb
@@ -147,7 +151,8 @@ TEST_F(SampleMap, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {
 // ground, the paddy and mid-air all come down inside.
 TEST_F(SampleMap, NothingThrownAboutTheVillageCanLeaveIt) {
     for (float y = -1.45f; y < kCeiling; y += 0.25f) {
-        EXPECT_FALSE(physics().overlapPoint({-0.05f, y}).empty()) << "no left wall at y = " << y;
+        const float leftWall = y > 0 && y < kHiddenRoomHeight ? kHiddenRoom.from : 0;
+        EXPECT_FALSE(physics().overlapPoint({leftWall - 0.05f, y}).empty()) << "no left wall at y = " << y;
         EXPECT_FALSE(physics().overlapPoint({kWidth + 0.05f, y}).empty()) << "no right wall at y = " << y;
     }
     for (float x = -1.4f; x < kWidth + 1.5f; x += 0.25f)
@@ -173,7 +178,8 @@ TEST_F(SampleMap, NothingThrownAboutTheVillageCanLeaveIt) {
     t.stepSeconds(3);
     for (host::Object* o : thrown) {
         Vec2 at = o->transform().position().xy();
-        EXPECT_TRUE(at.x > 0 && at.x < kWidth && at.y > -1.5f && at.y < kCeiling)
+        const bool inTheRoom = kHiddenRoom.contains(at.x) && at.y > 0 && at.y < kHiddenRoomHeight;
+        EXPECT_TRUE((at.x > 0 && at.x < kWidth && at.y > -1.5f && at.y < kCeiling) || inTheRoom)
             << o->name() << " at " << at.x << ", " << at.y;
     }
 }
@@ -277,6 +283,37 @@ TEST_F(SampleMap, ThePouchesLeadUpTheWalkwayAndTheCacheTakesTheDoubleJump) {
     EXPECT_GT(fromThePlanks, kJump) << "a jump from the walkway takes it";
     EXPECT_LT(fromThePlanks, kDoubleJump - 0.5f) << "even the double jump misses it";
     EXPECT_TRUE(kCacheLedge.contains(cache.center().x));
+}
+
+// The secret behind the start: walking left into the wall's face, the player finds a room
+// with a chest in it. The face is drawn over the whole room, in front of everything, so
+// nothing shows from outside; the room's floor is the start's, so no jump is needed.
+TEST_F(SampleMap, AChestWaitsInARoomHiddenInTheWallBehindTheStart) {
+    for (float x = kHiddenRoom.from + 0.05f; x < kHiddenRoom.to; x += 0.1f) {
+        EXPECT_NEAR(topAt(x, 0.5f), 0, 1e-3) << "x = " << x;
+        EXPECT_NEAR(roomOver(x, 0), kHiddenRoomHeight, 1e-3) << "x = " << x;
+    }
+    auto way = physics().raycast({kPlayerStart.x, 0.5f}, {-1, 0}, 10, pickups());
+    ASSERT_TRUE(way);
+    EXPECT_NEAR(way->point.x, kHiddenRoom.from, 1e-3) << "the way in is blocked";
+
+    auto* face = t.component<host::TileLayerRenderer>("Map/Front");
+    ASSERT_TRUE(face);
+    const Vec2 corner = t.path("Map/Front")->transform().position().xy();
+    const Vec2 cell = face->cellSize();
+    for (float x = kHiddenRoom.from + 0.25f; x < kHiddenRoom.to; x += 0.5f)
+        for (float y = 0.25f; y < kHiddenRoomHeight; y += 0.5f) {
+            const int column = static_cast<int>((x - corner.x) / cell.x);
+            const int row = face->rows() - 1 - static_cast<int>((y - corner.y) / cell.y);
+            EXPECT_NE(face->cell(column, row).tile, 0u) << "the room shows at " << x << ", " << y;
+        }
+
+    host::Object* chest = t.app().find("HiddenChest");
+    ASSERT_TRUE(chest);
+    t.stepSeconds(1);
+    Vec2 at = chest->transform().position().xy();
+    EXPECT_TRUE(kHiddenRoom.contains(at.x)) << at.x;
+    EXPECT_LT(at.y, 0.5f) << "it lies on the room's floor";
 }
 
 // The flag stands on the ground at the end of the route, past every climb, with its trigger
