@@ -39,6 +39,11 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<enemies::BossDoor1>("BossDoor1");
     r.add<flow::MenuManager>("MenuManager");
     r.add<flow::LevelButton>("LevelButton");
+    r.add<flow::Text1>("Text1");
+    r.add<flow::SettingsScript>("SettingsScript");
+    r.add<flow::CreditHandler>("CreditHandler");
+    r.add<flow::TouchAndAnimate>("TouchAndAnimate");
+    r.add<flow::Scrolling>("Scrolling");
     r.add<flow::MapSelect>("MapSelect");
     r.add<flow::BlockSpawner>("BlockSpawner");
     r.add<flow::PauseScript>("PauseScript");
