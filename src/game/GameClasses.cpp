@@ -57,6 +57,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<economy::ShopAdopt>("ShopAdopt");
     r.add<economy::ShopMove>("ShopMove");
     r.add<economy::SoundShop>("SoundShop");
+    r.add<economy::ShopFocus>("ShopFocus");
     r.add<economy::BulletAddition>("BulletAddition");
     r.add<audio::SoundControl>("SoundControl");
     r.add<audio::AudioShare>("AudioShare");

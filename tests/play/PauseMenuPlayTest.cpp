@@ -104,8 +104,7 @@ TEST_F(PausingTheTestingRoom, ThePausedRoomStandsStillAndTheMenuTakesTheKeys) {
 }
 
 // Each question sits in front of the pause panel; Escape answers no and play goes on at
-// once; yes to the shop, which is not built yet, says so and leaves the room running;
-// yes to the menu leaves for it at normal speed.
+// once; yes to the menu leaves for it at normal speed.
 TEST_F(PausingTheTestingRoom, TheQuestionsAnswerNoOnEscapeAndYesLeaves) {
     tap("escape");
     click("Pause/PauseScreen/Menu");
@@ -129,20 +128,21 @@ TEST_F(PausingTheTestingRoom, TheQuestionsAnswerNoOnEscapeAndYesLeaves) {
     EXPECT_EQ(scale(), 1);
 
     tap("escape");
-    click("Pause/PauseScreen/Shop");
-    click("Pause/ConfirmShop/Yes");
-    t.step(3);
-    EXPECT_EQ(t.app().sceneName(), "Testing");
-    EXPECT_EQ(scale(), 1);
-    EXPECT_EQ(t.errors(), std::vector<std::string>{"no scene named 'Shop'"});
-    tap("escape");
-    EXPECT_FALSE(shown("Pause/ConfirmShop"));
-
-    tap("escape");
     click("Pause/PauseScreen/Menu");
     click("Pause/ConfirmMenu/Yes");
     ASSERT_EQ(t.app().sceneName(), "Home");
     double before = t.app().time().now();
     t.step();
     EXPECT_NEAR(t.app().time().now() - before, 1.0 / 60, 1e-6);
+}
+
+// Yes to the shop leaves for it, at normal speed.
+TEST_F(PausingTheTestingRoom, YesToTheShopLeavesForIt) {
+    tap("escape");
+    click("Pause/PauseScreen/Shop");
+    click("Pause/ConfirmShop/Yes");
+    t.step(3);
+    ASSERT_EQ(t.app().sceneName(), "Shop");
+    EXPECT_EQ(scale(), 1);
+    EXPECT_TRUE(t.errors().empty()) << testing::PrintToString(t.errors());
 }

@@ -253,6 +253,8 @@ std::size_t InputRouter::pressMapped(const std::string& button) {
 void InputRouter::keys() {
     Ui* u = ui();
     Input& in = app_.input();
+    // Enter on the focused button presses it once, even when Enter is one of its keys.
+    Element* submitted = nullptr;
     if (TextInput* t = u ? u->textFocus() : nullptr) {
         // Keys that scripts (and keyboards) send while a field has the keyboard.
         if (in.pressed("backspace")) t->backspace();
@@ -269,17 +271,23 @@ void InputRouter::keys() {
         if (in.pressed("left")) step(-1, 0);
         if (in.pressed("right")) step(1, 0);
         if (in.pressed("return") || in.pressed("keypad enter"))
-            if (Element* f = u->focus()) f->submit();
+            if (Element* f = u->focus()) {
+                f->submit();
+                submitted = f;
+            }
     }
 
+    // With no menu to move in, the d-pad (and the left stick's pushes) press the buttons
+    // mapped to its directions: a screen that is not a menu of buttons, like the shop's
+    // items, takes its moves that way.
     for (auto [dx, dy] : controllers_.takeStickMoves())
-        if (u) u->moveFocus(dx, dy);
+        if (u && !u->moveFocus(dx, dy)) pressMapped(dx < 0 ? "dpleft" : dx > 0 ? "dpright" : dy < 0 ? "dpup" : "dpdown");
     for (const auto& p : controllers_.takePresses()) {
         const std::string& b = p.button;
         Element* f = u ? u->focus() : nullptr;
         if (u && (b == "dpup" || b == "dpdown" || b == "dpleft" || b == "dpright")) {
             int dx = b == "dpleft" ? -1 : b == "dpright" ? 1 : 0, dy = b == "dpup" ? -1 : b == "dpdown" ? 1 : 0;
-            if (!(f && dy == 0 && f->adjust(dx))) u->moveFocus(dx, dy);
+            if (!(f && dy == 0 && f->adjust(dx)) && !u->moveFocus(dx, dy)) pressMapped(b);
             continue;
         }
         if (b == "a" && f) {
@@ -296,7 +304,7 @@ void InputRouter::keys() {
         auto reaches = keysReach();
         app_.forEachObject([&](Object& o) {
             for (Button* b : o.getAll<Button>())
-                if (!b->key.empty() && in.pressed(b->key) && b->running() && b->interactable() && reaches(*b))
+                if (b != submitted && b->keyPressed(in) && b->running() && b->interactable() && reaches(*b))
                     keyed.emplace_back(b);
         });
         for (auto& b : keyed)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/core/App.h"
+#include "host/core/Input.h"
 #include "host/draw/detail/Painter.h"
 #include "host/ui/Image.h"
 #include "host/ui/SlicedPicture.h"
@@ -13,6 +14,13 @@ namespace host {
 void Button::setInteractable(bool on) {
     interactable_ = on;
     if (!on) pointerCancel();
+}
+
+bool Button::keyPressed(const Input& in) const {
+    if (!key.empty() && in.pressed(key)) return true;
+    for (const std::string& k : keys)
+        if (!k.empty() && in.pressed(k)) return true;
+    return false;
 }
 
 void Button::press() {

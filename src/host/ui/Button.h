@@ -13,6 +13,8 @@
 
 namespace host {
 
+class Input;
+
 // A button: a frame picture for each look (normal, pressed, disabled; the interface's
 // own frames unless others are given), an optional icon, and the handlers it calls, once
 // per press. A finger that slides off before lifting takes the press back, unless the
@@ -35,6 +37,7 @@ public:
         f.field("ClickOn", &Button::clickOn);
         f.field("ControllerButton", &Button::controllerButton);
         f.field("Key", &Button::key);
+        f.field("Keys", &Button::keys);
         f.field("Navigable", &Button::navigableFlag);
     }
 
@@ -47,6 +50,8 @@ public:
     std::string controllerButton;
     // A keyboard key that presses the button (as SDL names keys: "space", "j", ...).
     std::string key;
+    // Further keys that press it too (a chest opened by Space or Enter).
+    std::vector<std::string> keys;
     bool navigableFlag = true;
 
     void setNormal(Picture p) { looks_[0] = std::move(p), looksSet_[0] = true; }
@@ -58,6 +63,8 @@ public:
     void addClickListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     // Fingers holding it down now.
     bool held() const { return !inside_.empty(); }
+    // Whether one of its keys went down this frame.
+    bool keyPressed(const Input& in) const;
 
     // ---- Pressable: one press from a script, a controller, the keyboard or code.
     void press() override;

@@ -227,3 +227,52 @@ TEST_F(KeysBehindAMenu, OnlyTheMenuAndTheCanvasesInFrontOfItHearKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen whose choices are not buttons of a menu (the shop's items): the d-pad and the
+// stick's pushes reach hidden buttons mapped to the directions, but only while no menu
+// is shown to move the focus in.
+const char* kPickerScene = R"({"objects": [
+  {"name": "Left", "components": [{"type": "UiProbe"}]},
+  {"name": "Right", "components": [{"type": "UiProbe"}]},
+  {"name": "Down", "components": [{"type": "UiProbe"}]},
+  {"name": "Picker", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Left", "components": [{"type": "RectLayout", "Size": [0, 0]},
+      {"type": "Button", "ControllerButton": "dpleft", "Navigable": false, "OnClick": [{"object": "Left", "call": "UiProbe.Hit"}]}]},
+    {"name": "Right", "components": [{"type": "RectLayout", "Size": [0, 0]},
+      {"type": "Button", "ControllerButton": "dpright", "Navigable": false, "OnClick": [{"object": "Right", "call": "UiProbe.Hit"}]}]},
+    {"name": "Down", "components": [{"type": "RectLayout", "Size": [0, 0]},
+      {"type": "Button", "ControllerButton": "dpdown", "Navigable": false, "OnClick": [{"object": "Down", "call": "UiProbe.Hit"}]}]}]},
+  {"name": "Menu", "active": false, "components": [{"type": "Canvas", "SortingOrder": 5}], "children": [
+    {"name": "Close", "components": [{"type": "RectLayout", "Size": [60, 20]}, {"type": "Button"}]}]}
+]})";
+
+struct DpadWithoutAMenu : ControllerTest {
+    DpadWithoutAMenu() {
+        EXPECT_TRUE(t.loadSceneText(kPickerScene)) << testing::PrintToString(t.errors());
+        t.step();
+        UiProbe::calls.clear();
+    }
+};
+
+TEST_F(DpadWithoutAMenu, TheDpadAndTheStickPressTheButtonsMappedToTheirDirections) {
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_UP);  // mapped to nothing: nothing happens
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // still pushed: once
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(UiProbe::calls, (Calls{"Hit Right", "Hit Left", "Hit Down"}));
+
+    // A menu shown: the d-pad moves its focus and the picker hears nothing.
+    t.path("Menu")->setActive(true);
+    t.step();
+    UiProbe::calls.clear();
+    tapButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);
+    EXPECT_TRUE(UiProbe::calls.empty()) << testing::PrintToString(UiProbe::calls);
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Close")->get<host::Element>());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "host/ui/TextInput.h"
 #include "support/TestApp.h"
 #include "support/TestBehaviours.h"
+#include "support/UiTestSupport.h"
 
 using testing_support::TestApp;
 
@@ -55,4 +56,39 @@ TEST(KeyboardButtons, AMappedKeyPressesItsButtonOncePerPress) {
     t.input().keyUp("space");
     t.step();
     EXPECT_EQ(t.log().count("target poke"), 1u);
+}
+
+// `Keys` adds keys to `Key`; Enter on a focused button whose keys hold Enter presses it
+// once, not once for the focus and again for the key.
+TEST(KeyboardButtons, EachOfAButtonsKeysPressesItAndAFocusedOneOnlyOnce) {
+    TestApp::Options o;
+    o.services = true;
+    o.registerClasses = testing_support::registerTestClasses;
+    TestApp t(o);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+      {"name": "Target", "components": [{"type": "Recorder", "Name": "target", "Physics": false}]},
+      {"name": "Screen", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Chest", "components": [{"type": "RectLayout", "Size": [30, 20]},
+          {"type": "Button", "Key": "space", "Keys": ["return", "keypad enter"],
+           "OnClick": [{"object": "Target", "call": "Recorder.Poke"}]}]}]}]})"))
+        << testing::PrintToString(t.errors());
+    t.step();
+    auto tap = [&](const char* key) {
+        t.input().keyDown(key);
+        t.step();
+        t.input().keyUp(key);
+        t.step();
+    };
+    struct Case {
+        const char* key;
+        std::size_t pokes;
+    };
+    for (Case c : {Case{"space", 1}, Case{"return", 2}, Case{"keypad enter", 3}, Case{"x", 3}}) {
+        tap(c.key);
+        EXPECT_EQ(t.log().count("target poke"), c.pokes) << c.key;
+    }
+    tap("down");  // the focus on it
+    ASSERT_NE(testing_support::uiOf(t).focus(), nullptr);
+    tap("return");
+    EXPECT_EQ(t.log().count("target poke"), 4u);
 }

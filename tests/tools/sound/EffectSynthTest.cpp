@@ -51,6 +51,7 @@ const GameEffect kGameEffects[] = {
     {"powerup", 0.3, 0.8, Mix::World},      {"gate", 0.4, 1.0, Mix::World},
     {"mover", 0.15, 0.5, Mix::World},
     {"finish", 0.8, 2.0, Mix::Lead},
+    {"chest_knock", 0.1, 0.4, Mix::Lead},   {"chest_open", 0.6, 1.6, Mix::Lead},
 };
 
 std::vector<float> renderAsset(const std::string& name, int& rate) {
