@@ -36,10 +36,14 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<enemies::Random_Mov>("Random_Mov");
     r.add<enemies::EnemyMovement>("EnemyMovement");
     r.add<enemies::BossScript1>("BossScript1");
+    r.add<enemies::BossDoor1>("BossDoor1");
+    r.add<flow::MenuManager>("MenuManager");
     r.add<flow::LevelButton>("LevelButton");
     r.add<flow::MapSelect>("MapSelect");
     r.add<flow::BlockSpawner>("BlockSpawner");
     r.add<flow::PauseScript>("PauseScript");
+    r.add<flow::Finish>("Finish");
+    r.add<flow::Transition>("Transition");
     r.add<economy::Chest_Detect>("Chest_Detect");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
