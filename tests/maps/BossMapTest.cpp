@@ -134,7 +134,9 @@ TEST_F(BossMap, TheBossPostIsOnTheArenaFloorWithOpenSkyAboveTheFight) {
                 EXPECT_NEAR(roofOver(x, 0.1f), s.top - 0.5f, 1e-3) << "x = " << x;
                 EXPECT_GT(roofOver(x, s.top + 0.1f), kSkyAttackHeight + 0.5f) << "x = " << x;
             }
-        if (!underStone) EXPECT_GT(roofOver(x, 0.1f), kSkyAttackHeight + 0.5f) << "no headroom at x = " << x;
+        if (!underStone) {
+            EXPECT_GT(roofOver(x, 0.1f), kSkyAttackHeight + 0.5f) << "no headroom at x = " << x;
+        }
     }
 }
 

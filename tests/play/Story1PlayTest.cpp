@@ -176,7 +176,9 @@ TEST_F(PlayingTheBossArena, TheWaveAndTheSpearHitWhereThePlayerStoodAndMissAPlay
         }
         EXPECT_FLOAT_EQ(lowest, c.healthAfter);
         if (lowest < 1) break;  // the arena reloads a second later
-        if (!wave && c.healthAfter == 6) EXPECT_GE(count("Spear_Strike"), 1) << "the spear did not land";
+        if (!wave && c.healthAfter == 6) {
+            EXPECT_GE(count("Spear_Strike"), 1) << "the spear did not land";
+        }
         t.step(240);
     }
 }
