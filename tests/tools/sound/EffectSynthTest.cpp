@@ -52,6 +52,14 @@ const GameEffect kGameEffects[] = {
     {"mover", 0.15, 0.5, Mix::World},
     {"finish", 0.8, 2.0, Mix::Lead},
     {"chest_knock", 0.1, 0.4, Mix::Lead},   {"chest_open", 0.6, 1.6, Mix::Lead},
+    {"boss_hit", 0.05, 0.2, Mix::Enemy},
+    {"boss_fire", 0.15, 0.4, Mix::Enemy},
+    {"boss_strike", 0.15, 0.4, Mix::Enemy},
+    {"boss_seal", 0.4, 0.9, Mix::World},
+    {"boss_wave", 0.6, 1.2, Mix::World},
+    {"boss_door", 0.4, 1.0, Mix::World},
+    {"boss_death", 1.0, 2.0, Mix::World},
+    {"boss_dawn", 0.8, 1.6, Mix::World},
 };
 
 std::vector<float> renderAsset(const std::string& name, int& rate) {
