@@ -84,10 +84,10 @@ order = p
     EXPECT_GT(start, 0.01f);  // the last note's release goes on at the top of the loop
 }
 
-// The two loops of the game: their length is their steps at their tempo, and the Ogg
+// The loops of the game: their length is their steps at their tempo, and the Ogg
 // files the build made from them hold exactly that many samples.
 TEST(Sequencer, TheGamesMusicLoopsAreBuiltToTheirLength) {
-    for (const char* name : {"menu", "level"}) {
+    for (const char* name : {"menu", "menu_lantern", "level"}) {
         std::string file = std::string(POCKET_TEST_ASSETS) + "/music/" + name + ".pattern";
         sound::Song song;
         std::string err;
