@@ -78,13 +78,23 @@ protected:
         ASSERT_EQ(t.app().sceneName(), scene) << testing::PrintToString(t.errors());
     }
     // From the title through the menus into `scene`, pressing the buttons of its route.
+    // Each screen is left in the frame after it came, so the scene comes in on the 7th frame
+    // whichever way leads to it (the physics steps, 5 in 6 frames, fall the same from then
+    // on); and the menus' music draws its clips from the random source, so the scene starts
+    // from the seeded draws: its waves and chests do not depend on the way in.
     void enterFromTheMenu(const char* scene) {
         const MenuRoute* route = menuRouteTo(scene);
         ASSERT_NE(route, nullptr) << "no way from the menu to " << scene;
-        ASSERT_NO_FATAL_FAILURE(enterTheMenu());
-        for (const char* button : route->buttons) {
-            press(button);
-            t.step(2);
+        ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
+        t.step(3);
+        press("TitleUi/Start");
+        t.step(route->buttons.size() > 1 ? 1 : 2);
+        ASSERT_EQ(t.app().sceneName(), "Home");
+        for (std::size_t k = 0; k < route->buttons.size(); ++k) {
+            bool last = k + 1 == route->buttons.size();
+            if (last) t.random().reseed(options().seed);
+            press(route->buttons[k]);
+            t.step(last ? 2 : 1);
         }
         ASSERT_EQ(t.app().sceneName(), scene) << testing::PrintToString(t.errors());
     }
