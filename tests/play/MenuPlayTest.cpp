@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundControl.h"
+#include "host/audio/SoundSource.h"
 #include "host/data/SceneData.h"
+#include "host/draw/Camera.h"
 #include "host/store/Store.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Element.h"
@@ -275,4 +278,64 @@ TEST_F(TheMenus, TheNewWeaponBannerShowsTheWeaponAndCloses) {
     t.step();
     EXPECT_EQ(order(t, "Banner"), -60);
     EXPECT_EQ(t.app().sceneName(), "Home");
+}
+
+// Every menu screen plays the menu music through its SoundControl: the music stream, not
+// looped and not started by itself (the control draws each clip), with both menu themes.
+TEST(MenuScenes, EachPlaysBothMenuThemesThroughItsSoundControl) {
+    for (const char* scene : {"Home", "Levels", "MapSelection", "Settings", "Credits", "Leaderbpard"}) {
+        SCOPED_TRACE(scene);
+        TestApp::Options o;
+        o.services = true;
+        TestApp t(o);
+        ASSERT_TRUE(t.loadScene(scene)) << testing::PrintToString(t.errors());
+        t.step();
+        auto* control = t.component<audio::SoundControl>("Music");
+        ASSERT_NE(control, nullptr);
+        std::vector<std::string> clips;
+        for (const host::SoundClip& c : control->soundtrack) clips.push_back(c.name());
+        std::sort(clips.begin(), clips.end());
+        EXPECT_EQ(clips, (std::vector<std::string>{"music/menu", "music/menu_lantern"}));
+        host::SoundSource* music = control->audio.get();
+        ASSERT_NE(music, nullptr);
+        EXPECT_TRUE(music->music());
+        EXPECT_FALSE(music->loop());
+        EXPECT_FALSE(music->playOnCreation());
+        EXPECT_TRUE(music->isPlaying());
+    }
+}
+
+// The credits roll for about 25 seconds of frames and then go back to the menu, and by then
+// every line has gone over the top of the screen; the first line shows within a second.
+TEST(MenuScenes, TheCreditsRollForAboutTwentyFiveSecondsAndLeaveForTheMenu) {
+    TestApp::Options o;
+    o.services = true;
+    TestApp t(o);
+    ASSERT_TRUE(t.loadScene("Credits")) << testing::PrintToString(t.errors());
+    host::Object* roll = t.path("Roll");
+    ASSERT_NE(roll, nullptr);
+    // Where the lines are is the question, not how they are drawn: frames cost far less
+    // without the camera.
+    t.component<host::Camera>("Main Camera")->setEnabled(false);
+    const float screenTop = 2.8125f, screenBottom = -2.8125f;
+    auto lines = [&] {
+        std::vector<float> ys;
+        for (host::Object* line : roll->children()) ys.push_back(line->transform().position().y);
+        return ys;
+    };
+    t.step(60);
+    const std::vector<float> early = lines();
+    EXPECT_TRUE(std::any_of(early.begin(), early.end(), [&](float y) { return y > screenBottom && y < screenTop; }))
+        << "nothing on the screen after a second";
+    int frames = 60;
+    std::vector<float> last;
+    while (t.app().sceneName() == "Credits" && frames < 2400) {
+        last = lines();
+        t.step();
+        ++frames;
+    }
+    EXPECT_EQ(t.app().sceneName(), "Home");
+    EXPECT_NEAR(frames, 25 * 60, 60);
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(), [&](float y) { return y > screenTop; }))
+        << "the roll ended with lines still on the screen";
 }
