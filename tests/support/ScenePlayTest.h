@@ -79,9 +79,8 @@ protected:
     }
     // From the title through the menus into `scene`, pressing the buttons of its route.
     // Each screen is left in the frame after it came, so the scene comes in on the 7th frame
-    // whichever way leads to it (the physics steps, 5 in 6 frames, fall the same from then
-    // on); and the menus' music draws its clips from the random source, so the scene starts
-    // from the seeded draws: its waves and chests do not depend on the way in.
+    // whichever way leads to it: the physics steps (5 in 6 frames) fall on the same frames
+    // from then on, and a scripted run in it plays the same.
     void enterFromTheMenu(const char* scene) {
         const MenuRoute* route = menuRouteTo(scene);
         ASSERT_NE(route, nullptr) << "no way from the menu to " << scene;
@@ -92,7 +91,6 @@ protected:
         ASSERT_EQ(t.app().sceneName(), "Home");
         for (std::size_t k = 0; k < route->buttons.size(); ++k) {
             bool last = k + 1 == route->buttons.size();
-            if (last) t.random().reseed(options().seed);
             press(route->buttons[k]);
             t.step(last ? 2 : 1);
         }
