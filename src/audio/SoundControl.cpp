@@ -28,6 +28,10 @@ void setMaster(host::App& app, float volume) {
 
 void SoundControl::start() {
     setMaster(app(), staticinfo::Sound);
+    if (auto* a = app().service<host::Audio>()) {
+        a->setMusicVolume(staticinfo::MusicVolume);
+        a->setEffectsVolume(staticinfo::EffectsVolume);
+    }
     Souund = staticinfo::Sound;
     host::SoundSource* player = audio.get();
     if (player && player->playOnCreation()) return;
@@ -67,8 +71,30 @@ void SoundControl::update() {
         SliderK.reset();
         log("No");
     }
+    followGroupSliders(onSettings);
     host::SoundSource* player = audio.get();
     if (player && !player->isPlaying()) playRandomClip();
+}
+
+void SoundControl::followGroupSliders(bool onSettings) {
+    struct Group {
+        const char* tag;
+        host::Ref<host::Slider>& held;
+        float& stored;
+        void (host::Audio::*apply)(float);
+    };
+    for (Group g : {Group{"MusicSlider", musicSlider_, staticinfo::MusicVolume, &host::Audio::setMusicVolume},
+                    Group{"EffectsSlider", effectsSlider_, staticinfo::EffectsVolume, &host::Audio::setEffectsVolume}}) {
+        host::Object* o = onSettings ? findWithTag(g.tag) : nullptr;
+        host::Slider* slider = o ? o->get<host::Slider>() : nullptr;
+        // A slider met for the first time starts where the stored volume is; after that
+        // the stored volume follows it.
+        if (slider && slider != g.held.get()) slider->setValue(g.stored);
+        g.held.reset(slider);
+        if (!slider) continue;
+        g.stored = slider->value();
+        if (auto* a = app().service<host::Audio>()) (a->*g.apply)(g.stored);
+    }
 }
 
 }  // namespace audio

@@ -12,7 +12,9 @@ namespace audio {
 // A scene's music, which never stops: whenever the player falls silent it starts another
 // clip of the soundtrack at random. On the settings screen (an object tagged "Settings")
 // it also ties the master volume and the stored volume to the volume slider (tagged
-// "Slider"), after putting the slider to the stored volume once.
+// "Slider"), after putting the slider to the stored volume once, and the music and the
+// effects volumes to their own sliders (tagged "MusicSlider" and "EffectsSlider") the same
+// way.
 class SoundControl : public host::Behaviour {
 public:
     host::Ref<host::SoundSource> audio;
@@ -32,6 +34,9 @@ public:
 
 private:
     void playRandomClip();
+    void followGroupSliders(bool onSettings);
+
+    host::Ref<host::Slider> musicSlider_, effectsSlider_;
 };
 
 }  // namespace audio

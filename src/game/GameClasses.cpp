@@ -47,6 +47,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<flow::FirstTimeD>("FirstTimeD");
     r.add<flow::DisableD>("DisableD");
     r.add<flow::MapSelect>("MapSelect");
+    r.add<flow::BestLevel>("BestLevel");
     r.add<flow::BlockSpawner>("BlockSpawner");
     r.add<flow::PauseScript>("PauseScript");
     r.add<flow::Finish>("Finish");

@@ -20,6 +20,8 @@ void staticinfo::resetStatics() {
     Guns.clear();
     WeaponChoice = 0;
     Sound = 0.0f;
+    MusicVolume = 1.0f;
+    EffectsVolume = 1.0f;
     ChestAmount = 0;
     NeedToSave = false;
     NewGun = false;
@@ -68,6 +70,13 @@ void staticinfo::applyMasterVolume(float volume) {
     if (auto* audio = app().service<host::Audio>()) audio->setMasterVolume(volume);
 }
 
+void staticinfo::applyGroupVolumes() {
+    if (auto* audio = app().service<host::Audio>()) {
+        audio->setMusicVolume(MusicVolume);
+        audio->setEffectsVolume(EffectsVolume);
+    }
+}
+
 void staticinfo::Save() {
     host::Store* s = store();
     if (!s) return;
@@ -77,6 +86,8 @@ void staticinfo::Save() {
     s->setFloat("MultiplerBullet", MultiplerBullet);
     s->setFloat("Coin", Coin);
     s->setFloat("Sound", Sound);
+    s->setFloat("MusicVolume", MusicVolume);
+    s->setFloat("EffectsVolume", EffectsVolume);
     s->setInt("ChestAmount", ChestAmount);
     // Only owned weapons are written: a weapon once owned stays owned.
     for (int k = 0; k <= 10; ++k)
@@ -91,12 +102,15 @@ void staticinfo::Load() {
     MultiplerBullet = s->getFloat("MultiplerBullet");
     Coin = s->getFloat("Coin");
     Sound = s->getFloat("Sound");
+    MusicVolume = s->has("MusicVolume") ? s->getFloat("MusicVolume") : 1.0f;
+    EffectsVolume = s->has("EffectsVolume") ? s->getFloat("EffectsVolume") : 1.0f;
     Name = s->getText("Name");
     ChestAmount = s->getInt("ChestAmount");
     for (int k = 0; k <= 10; ++k) *gunField(k) = s->getInt("Gun" + std::to_string(k));
     for (int k = 0; k <= 10; ++k)
         if (*gunField(k) == 1) Guns.push_back(k);
     if (s->has("Fnish")) applyMasterVolume(Sound);
+    applyGroupVolumes();
 }
 
 void staticinfo::start() {
@@ -109,6 +123,9 @@ void staticinfo::start() {
         applyMasterVolume(1.0f);
         Coin = 100;
         Sound = 1.0f;
+        MusicVolume = 1.0f;
+        EffectsVolume = 1.0f;
+        applyGroupVolumes();
     }
     Guns.push_back(3);
     Guns.push_back(4);
@@ -148,6 +165,7 @@ void staticinfo::update() {
     GunsDebug = &Guns;
     CoinDebug = Coin;
     applyMasterVolume(Sound);
+    applyGroupVolumes();
 }
 
 void staticinfo::appQuit() { Save(); }

@@ -30,6 +30,10 @@ public:
     std::vector<int>* GunsDebug = &ownGunsDebug_;
     static inline int WeaponChoice = 0;
     static inline float Sound = 0.0f;
+    // The music's and the effects' own volumes under the master volume (Sound), 0..1; a
+    // profile from before they existed has neither and plays both at full.
+    static inline float MusicVolume = 1.0f;
+    static inline float EffectsVolume = 1.0f;
     static inline int ChestAmount = 0;
     int Gun0 = 0, Gun1 = 0, Gun2 = 0, Gun3 = 0, Gun4 = 0, Gun5 = 0, Gun6 = 0, Gun7 = 0, Gun8 = 0, Gun9 = 0, Gun10 = 0;
     static inline bool NeedToSave = false;
@@ -60,6 +64,7 @@ private:
     // Raises the canvas of the object tagged `tag` the first time it exists per profile.
     void raiseOnce(const char* key, const char* tag, int order);
     void applyMasterVolume(float volume);
+    void applyGroupVolumes();
     std::vector<int> ownGunsDebug_;
 };
 

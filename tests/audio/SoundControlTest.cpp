@@ -163,3 +163,48 @@ TEST(AudioShare, PutsTheSliderBackWhereItWasLeft) {
     fresh.step();
     EXPECT_FLOAT_EQ(fresh.component<host::Slider>("Canvas/Volume")->value(), 1.0f);
 }
+
+// The music and effects sliders start at their stored volumes, then each sets its own
+// volume only (and the master slider only the master); away from the settings they set
+// nothing, and coming back puts them to the stored values again.
+TEST(SoundControl, TheMusicAndEffectsSlidersSetTheirOwnVolumes) {
+    TestApp t(options());
+    staticinfo::Sound = 0.9f;
+    staticinfo::MusicVolume = 0.3f;
+    staticinfo::EffectsVolume = 0.6f;
+    const std::string screen = std::string(kSettingsScreen) + R"(,
+      {"name": "Groups", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Music", "tag": "MusicSlider", "components": [{"type": "RectLayout", "Size": [100, 10]}, {"type": "Slider"}]},
+        {"name": "Effects", "tag": "EffectsSlider", "components": [{"type": "RectLayout", "Size": [100, 10]}, {"type": "Slider"}]}]})";
+    ASSERT_TRUE(t.loadSceneText(musicScene(R"("sounds/click")", false, screen))) << testing::PrintToString(t.errors());
+    t.step();
+    auto* music = t.component<host::Slider>("Groups/Music");
+    auto* effects = t.component<host::Slider>("Groups/Effects");
+    auto* audio = t.app().service<host::Audio>();
+    EXPECT_FLOAT_EQ(music->value(), 0.3f);
+    EXPECT_FLOAT_EQ(effects->value(), 0.6f);
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio->effectsVolume(), 0.6f);
+
+    music->setValue(0.7f);
+    t.step();
+    EXPECT_FLOAT_EQ(staticinfo::MusicVolume, 0.7f);
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(staticinfo::EffectsVolume, 0.6f);
+    EXPECT_FLOAT_EQ(master(t), 0.9f);
+    effects->setValue(0.1f);
+    t.component<host::Slider>("Canvas/Volume")->setValue(0.5f);
+    t.step();
+    EXPECT_FLOAT_EQ(audio->effectsVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(audio->musicVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(master(t), 0.5f);
+
+    t.path("Marker")->setActive(false);
+    t.step();
+    music->setValue(0.2f);
+    t.step();
+    EXPECT_FLOAT_EQ(staticinfo::MusicVolume, 0.7f) << "away from the settings the slider sets nothing";
+    t.path("Marker")->setActive(true);
+    t.step();
+    EXPECT_FLOAT_EQ(music->value(), 0.7f);
+}

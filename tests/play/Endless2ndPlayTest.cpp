@@ -133,7 +133,7 @@ protected:
 // groves, and a player fighting by keys alone lives through the first three of them. The test
 // host's random source is seeded (1), so the waves' rolls and chests come the same every run.
 TEST_F(PlayingTheForest, AScriptedPlayerLivesThroughTheFirstThreeWaves) {
-    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Bamboo", "Endless2nd"));
+    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Endless2nd"));
     t.step(30);
     EXPECT_NEAR(where().x, kStart.x, 0.1);
     EXPECT_NEAR(where().y, kStart.y + 0.5f, 0.05);
@@ -175,7 +175,7 @@ TEST_F(PlayingTheForest, BothRestartButtonsBringTheForestBackFromTheStart) {
     };
     const Case cases[] = {{"from the pause menu", Way::PauseMenu, "Pause/PauseScreen/Restart"},
                           {"from the end screen", Way::EndScreen, "EndScreen/Panel/Restart"}};
-    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Bamboo", "Endless2nd"));
+    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Endless2nd"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);  // nothing here is about the picture

@@ -34,9 +34,9 @@ constexpr float kTierTop[] = {4, 6.5f, 9, 11.5f};
 // the top and down the east side by stepping off.
 class RooftopPlayer : public testing_support::ScenePlayTest {
 protected:
-    // From the title through the menu's rooftops button, as a player comes in.
+    // From the title through the menus' rooftops button, as a player comes in.
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Rooftops", "Endless3rd"));
+        ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Endless3rd"));
         // What is drawn is not what this test is about, and a frame costs far less without it.
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
         pc = player().get<player::PlayerController>();

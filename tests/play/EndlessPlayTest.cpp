@@ -33,9 +33,9 @@ constexpr float kLeftPerch = 2.75f, kRightPerch = 36 - 2.75f;  // the top step b
 // gate is fought from the top of that hall's stairs.
 class PlayingTheCourtyard : public testing_support::ScenePlayTest {
 protected:
-    // From the title through the menu's courtyard button, as a player comes in.
+    // From the title through the menus' courtyard button, as a player comes in.
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Courtyard", "Endless"));
+        ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Endless"));
         // What is drawn is not what this test is about, and a frame costs a tenth without it.
         t.component<host::Camera>("Rig/Shake/Main Camera")->setEnabled(false);
     }

@@ -30,7 +30,7 @@ protected:
 }  // namespace
 
 TEST_F(PlayingTheTestingRoom, FromTheTitleToTheTargets) {
-    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Testing", "Testing"));
+    ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Testing"));
     t.step(30);
 
     // Standing at the start on the floor, with the HUD showing the profile.

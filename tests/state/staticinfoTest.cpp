@@ -230,3 +230,50 @@ TEST_F(GameState, WithoutABannerTheRequestWaits) {
     t.step(3);
     EXPECT_TRUE(staticinfo::NewGun);
 }
+
+// The music and effects volumes are kept beside the master volume: a profile from before
+// they existed plays both at full under its stored master volume, a stored pair is put on
+// the sound at start, and a save writes them back without touching the master volume.
+TEST_F(GameState, TheMusicAndEffectsVolumesLoadApplyAndSaveBesideTheMaster) {
+    struct Case {
+        const char* what;
+        bool stored;  // a profile from an earlier run, or a new player
+        float music, effects;  // stored; below 0: not stored
+        float master;
+        float musicKept, effectsKept, masterKept;
+    };
+    for (Case c : {Case{"new player", false, -1, -1, -1, 1, 1, 1},
+                   Case{"older profile", true, -1, -1, 0.3f, 1, 1, 0.3f},
+                   Case{"both stored", true, 0.4f, 0.6f, 0.8f, 0.4f, 0.6f, 0.8f},
+                   Case{"muted music", true, 0, 1, 1, 0, 1, 1}}) {
+        testing_support::removeFolder(dir);
+        dir = testing_support::makeTempFolder();
+        if (c.stored)
+            storeProfile([&c](host::Store& s) {
+                s.setInt("Fnish", 0);
+                s.setFloat("Sound", c.master);
+                if (c.music >= 0) s.setFloat("MusicVolume", c.music);
+                if (c.effects >= 0) s.setFloat("EffectsVolume", c.effects);
+            });
+        TestApp t(opts(dir));
+        ASSERT_TRUE(t.loadSceneText(kStartScene));
+        t.step();
+        auto* audio = t.app().service<host::Audio>();
+        EXPECT_FLOAT_EQ(staticinfo::MusicVolume, c.musicKept) << c.what;
+        EXPECT_FLOAT_EQ(staticinfo::EffectsVolume, c.effectsKept) << c.what;
+        EXPECT_FLOAT_EQ(staticinfo::Sound, c.masterKept) << c.what;
+        EXPECT_FLOAT_EQ(audio->musicVolume(), c.musicKept) << c.what;
+        EXPECT_FLOAT_EQ(audio->effectsVolume(), c.effectsKept) << c.what;
+        EXPECT_FLOAT_EQ(audio->masterVolume(), c.masterKept) << c.what;
+
+        staticinfo::MusicVolume = 0.25f;
+        staticinfo::EffectsVolume = 0.75f;
+        t.step();
+        EXPECT_FLOAT_EQ(audio->musicVolume(), 0.25f) << c.what;
+        t.component<staticinfo>("Holder")->Save();
+        auto* store = t.app().service<host::Store>();
+        EXPECT_FLOAT_EQ(store->getFloat("MusicVolume"), 0.25f) << c.what;
+        EXPECT_FLOAT_EQ(store->getFloat("EffectsVolume"), 0.75f) << c.what;
+        EXPECT_FLOAT_EQ(store->getFloat("Sound"), c.masterKept) << c.what;
+    }
+}

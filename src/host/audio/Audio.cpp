@@ -30,10 +30,32 @@ Audio::Audio(App& app, Options options) : app_(app), options_(options), library_
 
 Audio::~Audio() = default;
 
+namespace {
+float clampVolume(float volume) { return volume >= 0 ? (volume <= 1 ? volume : 1.0f) : 0.0f; }
+}  // namespace
+
 void Audio::setMasterVolume(float volume) {
-    volume = volume >= 0 ? (volume <= 1 ? volume : 1.0f) : 0.0f;
+    volume = clampVolume(volume);
     if (volume == master_) return;
     master_ = volume;
+    applyVolumes();
+}
+
+void Audio::setMusicVolume(float volume) {
+    volume = clampVolume(volume);
+    if (volume == musicVolume_) return;
+    musicVolume_ = volume;
+    applyVolumes();
+}
+
+void Audio::setEffectsVolume(float volume) {
+    volume = clampVolume(volume);
+    if (volume == effectsVolume_) return;
+    effectsVolume_ = volume;
+    applyVolumes();
+}
+
+void Audio::applyVolumes() {
     if (!device_) return;
     for (std::size_t c = 0; c < channels_.size(); ++c)
         if (SoundSource* s = channels_[c].get(); s && ownsChannel(*s, static_cast<int>(c)))
@@ -53,7 +75,9 @@ SoundSource* Audio::musicSource() const {
     return m && m->music() && m->isPlaying() ? m : nullptr;
 }
 
-float Audio::outputVolume(const SoundSource& source) const { return source.volume() * master_; }
+float Audio::outputVolume(const SoundSource& source) const {
+    return source.volume() * (source.music() ? musicVolume_ : effectsVolume_) * master_;
+}
 
 float Audio::deviceMusicVolume() const { return device_ ? device_->musicVolume() : -1.0f; }
 

@@ -38,6 +38,12 @@ public:
     // Scales every source, music included. Clamped to 0..1 (not a number counts as 0).
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
+    // Scale the sources marked as music, and all the others, under the master volume, so
+    // a player can quieten the soundtrack and keep the effects. Clamped like the master.
+    void setMusicVolume(float volume);
+    float musicVolume() const { return musicVolume_; }
+    void setEffectsVolume(float volume);
+    float effectsVolume() const { return effectsVolume_; }
 
     // A clip by its asset name ("sounds/jump"), loaded once; empty with `error` naming the
     // file when it is missing or broken.
@@ -48,7 +54,8 @@ public:
     int channelsInUse() const;
     // The source that has the music stream, null when no music plays.
     SoundSource* musicSource() const;
-    // What a source sounds at: its own volume times the master volume.
+    // What a source sounds at: its own volume times its group's (music or effects) times
+    // the master volume.
     float outputVolume(const SoundSource& source) const;
     // What the opened mixer holds for the music stream, 0..1; -1 when silent.
     float deviceMusicVolume() const;
@@ -72,12 +79,16 @@ private:
     // of one source in a frame start it once.
     void startPendingSounds();
     void reportFailure(const SoundSource& source, const std::string& error);
+    // Hands the output volumes to the device after one of the three volumes changed.
+    void applyVolumes();
 
     App& app_;
     Options options_;
     ClipLibrary library_;
     std::unique_ptr<MixerDevice> device_;
     float master_ = 1;
+    float musicVolume_ = 1;
+    float effectsVolume_ = 1;
     std::vector<Ref<SoundSource>> channels_;
     Ref<SoundSource> music_;
     std::vector<Ref<SoundSource>> pending_;

@@ -20,11 +20,17 @@ void PrintTo(const Clamp& c, std::ostream* os) { *os << c.given; }
 
 class MasterVolumeClamp : public testing::TestWithParam<Clamp> {};
 
+// The music and effects volumes are kept the same way as the master volume.
 TEST_P(MasterVolumeClamp, KeepsItWithinZeroToOne) {
     SoundFolder folder;
     TestApp t(audioOptions(folder));
-    audioOf(t).setMasterVolume(GetParam().given);
-    EXPECT_FLOAT_EQ(audioOf(t).masterVolume(), GetParam().kept);
+    host::Audio& audio = audioOf(t);
+    audio.setMasterVolume(GetParam().given);
+    audio.setMusicVolume(GetParam().given);
+    audio.setEffectsVolume(GetParam().given);
+    EXPECT_FLOAT_EQ(audio.masterVolume(), GetParam().kept);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), GetParam().kept);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MasterVolumeClamp,
@@ -78,6 +84,47 @@ TEST_P(MasterVolume, ScalesEffectsAndMusicAsTheyPlayAndWhenItChanges) {
     }
 }
 
+// The music volume scales only the sources marked as music, the effects volume only the
+// others, and both sit under the master volume; the music stream on the device follows.
+TEST_P(MasterVolume, MusicAndEffectsVolumesScaleTheirOwnSourcesOnly) {
+    SoundFolder folder;
+    folder.putWav("beep", 1.0);
+    folder.putOgg("song", 2.0);
+    TestApp t(audioOptions(folder, GetParam()));
+    host::Audio& audio = audioOf(t);
+    if (GetParam() && !audio.deviceOpen()) GTEST_SKIP() << "no sound device (tests run with SDL_AUDIODRIVER=dummy)";
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 1);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 1);
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+        {"name": "Music", "components": [{"type": "SoundSource", "Clip": "sounds/song", "Music": true, "Volume": 0.5}]},
+        {"name": "Jump", "components": [{"type": "SoundSource", "Clip": "sounds/beep", "Volume": 0.8}]}]})"));
+    auto* music = t.component<SoundSource>("Music");
+    auto* jump = t.component<SoundSource>("Jump");
+    music->play();
+    jump->play();
+    t.step();
+
+    struct Case {
+        float master, music, effects;
+        float musicOut, jumpOut;
+    };
+    for (Case c : {Case{1, 0.5f, 1, 0.25f, 0.8f}, Case{1, 1, 0.25f, 0.5f, 0.2f}, Case{0.5f, 0.5f, 0.5f, 0.125f, 0.2f},
+                   Case{1, 0, 1, 0, 0.8f}, Case{1, 1, 1, 0.5f, 0.8f}}) {
+        audio.setMasterVolume(c.master);
+        audio.setMusicVolume(c.music);
+        audio.setEffectsVolume(c.effects);
+        EXPECT_FLOAT_EQ(audio.outputVolume(*music), c.musicOut) << c.master << " " << c.music << " " << c.effects;
+        EXPECT_FLOAT_EQ(audio.outputVolume(*jump), c.jumpOut) << c.master << " " << c.music << " " << c.effects;
+        if (audio.deviceOpen()) {
+            EXPECT_NEAR(audio.deviceMusicVolume(), c.musicOut, 1.0f / 128);
+        }
+    }
+    // A source moved off the music stream takes the effects volume.
+    audio.setMusicVolume(0.2f);
+    music->setMusic(false);
+    EXPECT_FLOAT_EQ(audio.outputVolume(*music), 0.5f);
+}
+
 // Music started while the game is quiet starts quiet (not at full volume for a moment).
 TEST(MasterVolumeOnDevice, MusicStartedAfterTheVolumeWasSetStartsAtIt) {
     SoundFolder folder;
@@ -86,10 +133,11 @@ TEST(MasterVolumeOnDevice, MusicStartedAfterTheVolumeWasSetStartsAtIt) {
     host::Audio& audio = audioOf(t);
     if (!audio.deviceOpen()) GTEST_SKIP() << "needs the sound device";
     audio.setMasterVolume(0.2f);
+    audio.setMusicVolume(0.5f);
     ASSERT_TRUE(t.loadSceneText(R"({"objects": [
         {"name": "Music", "components": [{"type": "SoundSource", "Clip": "sounds/song", "Music": true, "PlayOnCreation": true}]}]})"));
     t.step();
-    EXPECT_NEAR(audio.deviceMusicVolume(), 0.2f, 1.0f / 128);
+    EXPECT_NEAR(audio.deviceMusicVolume(), 0.1f, 1.0f / 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, MasterVolume, testing::Values(false, true),
