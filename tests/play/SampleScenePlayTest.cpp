@@ -32,7 +32,7 @@ protected:
     // From the title through the menu and the story level selection into the first level.
     void enterTheVillage() {
         ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Story", "Levels"));
-        press("Levels/Panel/Level1");
+        press("Levels/Level1");
         ASSERT_TRUE(until(1, [&] { return t.app().sceneName() == "SampleScene"; })) << t.app().sceneName();
         // The frame the scene came in counts as the script's frame 1.
         sceneFrame_ = t.app().frameCount();

@@ -36,7 +36,7 @@ class PlayingTheBossArena : public testing_support::ScenePlayTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(enterFromTheMenu("Story", "Levels"));
-        press("Levels/Panel/Story1");
+        press("Levels/Story1");
         t.step(2);
         ASSERT_EQ(t.app().sceneName(), "Story1") << testing::PrintToString(t.errors());
     }
