@@ -29,19 +29,26 @@ std::vector<std::string> numbered(const std::string& stem, int count) {
     return names;
 }
 
-std::string sceneWith(const std::string& animation, const std::string& picture) {
+// `children`: objects below the player's that the animation's tracks name, each with a
+// sprite of its own.
+std::string sceneWith(const std::string& animation, const std::string& picture,
+                      const std::set<std::string>& children = {}) {
+    std::string below;
+    for (const auto& c : children)
+        below += (below.empty() ? "" : ", ") + (R"({"name": ")" + c) + R"(", "components": [{"type": "SpriteRenderer"}]})";
     return R"({"objects": [{"name": "Shown", "components": [
         {"type": "SpriteRenderer", "Picture": ")" +
            picture + R"("},
         {"type": "AnimationPlayer", "Animation": ")" +
-           animation + R"("}]}]})";
+           animation + R"("}], "children": [)" + below + "]}]}";
 }
 
 // One animation file on a sprite of the game's own art, frames of a twentieth of a second.
 class GameAnimation {
 public:
-    GameAnimation(const std::string& file, const std::string& picture) : t_(gameArtApp(kFrame)) {
-        loaded_ = t_.loadSceneText(sceneWith(file, picture));
+    GameAnimation(const std::string& file, const std::string& picture, const std::set<std::string>& children = {})
+        : t_(gameArtApp(kFrame)) {
+        loaded_ = t_.loadSceneText(sceneWith(file, picture, children));
         player_ = t_.component<AnimationPlayer>("Shown");
         sprite_ = t_.component<SpriteRenderer>("Shown");
     }
@@ -70,7 +77,17 @@ TEST(GameAnimations, EveryFileLoadsAndItsStatesPlayWithoutErrors) {
     for (const char* needed : {"transition", "player_hit", "shuriken_spin", "impact", "spark"})
         EXPECT_TRUE(files.count(needed)) << "no animations/" << needed << ".json";
     for (const auto& file : files) {
-        GameAnimation a(file, "player/idle_0");
+        // The objects it moves below its own, read off the file, so that a missing one is
+        // the file's fault, not the test's.
+        std::set<std::string> targets;
+        {
+            GameAnimation probe(file, "player/idle_0");
+            ASSERT_TRUE(probe.loaded() && probe.player().animation()) << file;
+            for (const auto& state : probe.player().animation()->states)
+                for (const auto& track : state.tracks)
+                    if (!track.target.empty()) targets.insert(track.target);
+        }
+        GameAnimation a(file, "player/idle_0", targets);
         ASSERT_TRUE(a.loaded()) << file << ": " << testing::PrintToString(a.app().errors());
         ASSERT_TRUE(a.player().animation()) << file;
         for (const auto& state : a.player().animation()->states) {

@@ -363,14 +363,14 @@ TEST(EnemyMovement, ABossBodyPublishesItsHealthEveryFrameToTheLast) {
         Level l({kFloor, enemy({0, 0.5f}, std::string(R"(, "Health": 2, "Boss": )") + (boss ? "true" : "false"))});
         l.t.step(3);
         EXPECT_EQ(l.t.log().count("YourMum"), boss ? 3u : 0u);
-        EXPECT_EQ(BossScript1::Health, boss ? 12.0f : 0.0f);
+        EXPECT_EQ(BossScript1::Health, boss ? 12.0f : BossScript1::kStartHealth);
         l.em().Health = 2.5f;
         l.t.step();
-        EXPECT_EQ(BossScript1::Health, boss ? 2.5f : 0.0f);
+        EXPECT_EQ(BossScript1::Health, boss ? 2.5f : BossScript1::kStartHealth);
         l.em().Health = -4;
         l.t.step();
         ASSERT_EQ(l.enemyObject(), nullptr);
-        EXPECT_EQ(BossScript1::Health, boss ? -4.0f : 0.0f);
+        EXPECT_EQ(BossScript1::Health, boss ? -4.0f : BossScript1::kStartHealth);
         EXPECT_EQ(l.t.log().count("YourMum"), boss ? 5u : 0u);
         l.t.step();
         EXPECT_EQ(l.t.log().count("YourMum"), boss ? 5u : 0u);

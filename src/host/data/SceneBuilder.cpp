@@ -241,6 +241,10 @@ void SceneBuilder::applyProps(Object& o, const ObjectSpec& desc, const std::stri
     if (desc.keep) o.keepOnSceneLoad();
 }
 
+namespace {
+constexpr std::string_view kEnabledKey = "Enabled";
+}  // namespace
+
 bool SceneBuilder::bind() {
     for (const auto& p : pending_) {
         BuildContext ctx(*this, p.scopeRoot);
@@ -248,6 +252,16 @@ bool SceneBuilder::bind() {
         const ClassInfo* info = c.classInfo();
         for (const auto& [key, value] : p.values) {
             const FieldDesc* f = info ? info->table.field(key) : nullptr;
+            // Every component may start switched off: {"type": ..., "Enabled": false}.
+            // A class with a field of that name keeps it for itself.
+            if (!f && key == kEnabledKey) {
+                if (value.isBool())
+                    c.setEnabled(value.asBool());
+                else
+                    errors_.push_back(p.file + ": object '" + c.object().path() + "': '" + c.typeName() +
+                                      ".Enabled': expected a flag (true or false), got " + value.describe());
+                continue;
+            }
             if (!f) {
                 errors_.push_back(p.file + ": object '" + c.object().path() + "': unknown field '" + c.typeName() + "." +
                                   key + "'" + caseHint(info, key));

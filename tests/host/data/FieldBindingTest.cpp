@@ -118,3 +118,23 @@ TEST(FieldBinding, ARuntimeInstanceHasNoRotationAndItsOwnReferences) {
     EXPECT_EQ(a->get<AllKinds>()->Target.get(), a->child("Tip"));
     EXPECT_EQ(b->get<AllKinds>()->Target.get(), b->child("Tip"));
 }
+
+// A component may start switched off: it takes no part in the game until code switches it
+// on, and then starts as any other would.
+TEST(FieldBinding, AComponentStartsSwitchedOffWhenTheDataSaysSo) {
+    TestApp t(opts());
+    ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+      {"name": "Off", "components": [{"type": "Recorder", "Name": "off", "Enabled": false}]},
+      {"name": "On", "components": [{"type": "Recorder", "Name": "on", "Enabled": true}]}
+    ]})")) << testing::PrintToString(t.errors());
+    t.step(2);
+    EXPECT_EQ(t.log().count("on frame"), 2u);
+    EXPECT_EQ(t.log().count("off frame"), 0u);
+    EXPECT_EQ(t.log().count("off start"), 0u);
+    Recorder* off = t.component<Recorder>("Off");
+    EXPECT_FALSE(off->enabled());
+    off->setEnabled(true);
+    t.step();
+    EXPECT_EQ(t.log().count("off start"), 1u);
+    EXPECT_EQ(t.log().count("off frame"), 1u);
+}

@@ -50,6 +50,7 @@ const GameEffect kGameEffects[] = {
     {"notice", 0.05, 0.2, Mix::Enemy},      {"boost", 0.2, 0.5, Mix::World},
     {"powerup", 0.3, 0.8, Mix::World},      {"gate", 0.4, 1.0, Mix::World},
     {"mover", 0.15, 0.5, Mix::World},
+    {"finish", 0.8, 2.0, Mix::Lead},
 };
 
 std::vector<float> renderAsset(const std::string& name, int& rate) {
