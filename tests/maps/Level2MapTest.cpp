@@ -178,7 +178,7 @@ TEST_F(Level2Map, EveryClimbOnTheRouteIsWithinTheJumpItIsMeantFor) {
         {"the second snow wall", 45.5f, 46.25f, kSingleJump},
         {"the lantern's pedestal", 48.5f, 49.75f, kSingleJump},
         {"the onryo's boulder", 57.25f, 58.25f, kSingleJump},
-        {"the step before the knoll", 91.5f, 92.5f, kSingleJump},
+        {"the step before the knoll", 91, 92, kSingleJump},
         {"the knoll", 93.5f, 96, kDoubleJump},
         {"out of the first trench", kTrenches[0], 110, kSingleJump},
         {"out of the second trench", kTrenches[1], 114, kSingleJump},
@@ -307,4 +307,44 @@ TEST_F(Level2Map, TheHiddenRoomIsOpenBehindTheRockDrawnInFrontOfIt) {
     });
     EXPECT_EQ(pouches, 3);
     EXPECT_EQ(chests, 1);
+}
+
+// Every place on the route a player can stand is open air of one region of the chasers' route
+// grid once the gate is open, so no chaser is ever shut in a pocket out of the player's reach
+// (or shot); while the gate stands, everything beyond it is a region of its own.
+TEST_F(Level2Map, EveryPlaceToStandLiesInOneRegionOnceTheGateIsOpen) {
+    struct Place {
+        const char* name;
+        Vec2 feet;
+    };
+    const Place before[] = {
+        {"the start", kPlayerStart},       {"the trail", {16, 0.5f}},         {"by the first drum", {29, 0.5f}},
+        {"the shelf", {35, 6.5f}},         {"the cache's ledge", {26.75f, 12}}, {"the cliff's top", {39, 6.5f}},
+        {"behind the snow", {44.75f, 0.5f}}, {"the pedestal", {49.75f, 1.5f}},  {"the boulder", {58.25f, 2}},
+        {"by the second drum", {70, 0.5f}}, {"the scaffold", {72.5f, 14.5f}},
+    };
+    const Place beyond[] = {
+        {"the hollow", {80, 0.5f}},       {"the crowd's floor", {88, 0.5f}}, {"the step", {92, 1.5f}},
+        {"the hidden room", {97, 0.5f}},  {"the knoll", {97, 3}},            {"the tunnel's mouth", {104, 0.5f}},
+        {"between the trenches", {110.5f, 0.5f}}, {"the terrace", {122, 1}},
+    };
+    // (The tunnel's trenches are a tile narrower than a chaser needs; no chaser comes into
+    // the tunnel, and one that fell in would be routed from the air over it.)
+    auto regionAt = [&](Vec2 feet) {
+        const host::WalkGrid& g = routes().grid();
+        return g.region(g.cellAt({feet.x, feet.y + 0.75f}));
+    };
+    const int start = regionAt(kPlayerStart);
+    ASSERT_NE(start, 0) << "the start is not open to routes";
+    for (const Place& p : before) EXPECT_EQ(regionAt(p.feet), start) << p.name;
+    const int shut = regionAt(beyond[0].feet);
+    EXPECT_NE(shut, start) << "the closed gate lets routes through";
+    for (const Place& p : beyond) EXPECT_EQ(regionAt(p.feet), shut) << p.name << ", gate closed";
+
+    t.app().remove(*t.path("CliffGate"));
+    t.step();
+    routes().rebuild();
+    const int open = regionAt(kPlayerStart);
+    for (const Place& p : before) EXPECT_EQ(regionAt(p.feet), open) << p.name;
+    for (const Place& p : beyond) EXPECT_EQ(regionAt(p.feet), open) << p.name << ", gate open";
 }
