@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,11 @@ struct ClassInfo {
     std::uint32_t hooks = 0;
     // T::resetStatics, when the class has class-wide fields.
     void (*resetStatics)() = nullptr;
+    // T::dataProblem, when the class can tell that the values it was given make no sense
+    // together (a list that must not be empty, say): empty when all is well. What it says
+    // is reported by the data check and logged at load, and the scene still loads, since
+    // the class copes with it at run time.
+    std::string (*dataProblem)(const Component&) = nullptr;
 };
 
 template <class T>
@@ -36,6 +42,11 @@ concept Describable = requires(Fields<T>& f) { T::describe(f); };
 
 template <class T>
 concept HasClassWideFields = requires { T::resetStatics(); };
+
+template <class T>
+concept ChecksItsData = requires(const T& t) {
+    { t.dataProblem() } -> std::convertible_to<std::string>;
+};
 
 template <class T>
 const ClassInfo& classInfoOf() {
@@ -50,6 +61,8 @@ const ClassInfo& classInfoOf() {
         }
         if constexpr (std::is_base_of_v<Behaviour, T>) i.hooks = behaviourHooksOf<T>();
         if constexpr (HasClassWideFields<T>) i.resetStatics = &T::resetStatics;
+        if constexpr (ChecksItsData<T>)
+            i.dataProblem = [](const Component& c) { return std::string(static_cast<const T&>(c).dataProblem()); };
         return i;
     }();
     return info;

@@ -32,6 +32,7 @@ std::vector<std::string> checkAllData(App& app) {
             SceneBuilder b(app);
             data.build(b, *desc);
             errs.insert(errs.end(), b.errors().begin(), b.errors().end());
+            errs.insert(errs.end(), b.warnings().begin(), b.warnings().end());
             b.discard();
         }
         errors.insert(errors.end(), errs.begin(), errs.end());
@@ -42,6 +43,7 @@ std::vector<std::string> checkAllData(App& app) {
         SceneBuilder b(app);
         if (b.makeTemplate(name, {}, DataCatalog::templateFile(name), "root")) b.bind();
         errs.insert(errs.end(), b.errors().begin(), b.errors().end());
+        errs.insert(errs.end(), b.warnings().begin(), b.warnings().end());
         b.discard();
         errors.insert(errors.end(), errs.begin(), errs.end());
     }

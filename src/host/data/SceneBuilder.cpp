@@ -133,6 +133,7 @@ Object* SceneBuilder::make(const ObjectSpec& desc, const std::string& file, Obje
         }
         Component& c = o.attach(info->make(), info);
         components_.push_back(&c);
+        if (info->dataProblem) checked_.push_back({&c, file});
         if (!cs.values.empty()) pending_.push_back({&c, cs.values, file, scope});
     }
     for (const auto& child : desc.children) make(child, file, &o, scope, depth);
@@ -273,6 +274,12 @@ bool SceneBuilder::bind() {
                                   "': " + err);
         }
     }
+    for (const auto& [c, file] : checked_) {
+        std::string problem = c->classInfo()->dataProblem(*c);
+        if (!problem.empty())
+            warnings_.push_back(file + ": object '" + c->object().path() + "': " + c->typeName() + ": " + problem);
+    }
+    checked_.clear();
     pending_.clear();
     return errors_.empty();
 }
@@ -289,6 +296,7 @@ void SceneBuilder::discard() {
     made_.clear();
     roots_.clear();
     components_.clear();
+    checked_.clear();
 }
 
 }  // namespace host

@@ -55,6 +55,9 @@ public:
     App& app() const { return app_; }
     const std::vector<std::string>& errors() const { return errors_; }
     void addError(std::string e) { errors_.push_back(std::move(e)); }
+    // Problems the classes found in their own values after binding: reported, but the
+    // objects are made all the same.
+    const std::vector<std::string>& warnings() const { return warnings_; }
     const std::vector<Object*>& roots() const { return roots_; }
     const std::vector<Object*>& made() const { return made_; }
 
@@ -77,6 +80,9 @@ private:
     std::vector<Component*> components_;
     std::vector<PendingValues> pending_;
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
+    // Components whose class checks its own values, and the file that made them.
+    std::vector<std::pair<Component*, std::string>> checked_;
     bool finished_ = false;
     bool discarded_ = false;
 };

@@ -47,6 +47,7 @@ std::unique_ptr<SceneSource::Build> SceneData::buildScene(std::string_view name)
         logAll(app_, builder->errors());
         return nullptr;  // the builder throws its objects away
     }
+    logAll(app_, builder->warnings());
     return std::make_unique<BuiltScene>(std::move(builder));
 }
 
@@ -58,6 +59,7 @@ Object* SceneData::instantiate(std::string_view templateName, Vec3 position, Obj
         b.discard();
         return nullptr;
     }
+    logAll(app_, b.warnings());
     b.finish();
     return o;
 }

@@ -1,0 +1,74 @@
+#include "audio/SoundControl.h"
+
+#include "host/audio/Audio.h"
+#include "state/staticinfo.h"
+
+namespace audio {
+
+using state::staticinfo;
+
+void SoundControl::describe(host::Fields<SoundControl>& f) {
+    f.field("audio", &SoundControl::audio);
+    f.field("soundtrack", &SoundControl::soundtrack);
+    f.field("Souund", &SoundControl::Souund);
+    f.field("HasChanged", &SoundControl::HasChanged);
+    f.field("SliderS", &SoundControl::SliderS);
+    f.field("SliderK", &SoundControl::SliderK);
+}
+
+std::string SoundControl::dataProblem() const {
+    return soundtrack.empty() ? "'soundtrack' is empty: the scene has no music to play" : "";
+}
+
+namespace {
+void setMaster(host::App& app, float volume) {
+    if (auto* a = app.service<host::Audio>()) a->setMasterVolume(volume);
+}
+}  // namespace
+
+void SoundControl::start() {
+    setMaster(app(), staticinfo::Sound);
+    Souund = staticinfo::Sound;
+    host::SoundSource* player = audio.get();
+    if (player && player->playOnCreation()) return;
+    playRandomClip();
+}
+
+void SoundControl::playRandomClip() {
+    host::SoundSource* player = audio.get();
+    if (!player || soundtrack.empty()) return;
+    // Not the game's own random source: when a clip ends depends on the real clock.
+    int i = app().presentationRandom().range(0, static_cast<int>(soundtrack.size()));
+    if (i < 0 || i >= static_cast<int>(soundtrack.size())) return;
+    player->setClip(soundtrack[static_cast<std::size_t>(i)]);
+    player->play();
+}
+
+void SoundControl::update() {
+    bool onSettings = findWithTag("Settings") != nullptr;
+    if (onSettings) {
+        log("FindingSettings");
+        host::Object* s = findWithTag("Slider");
+        SliderK.reset(s);
+        SliderS.reset(s ? s->get<host::Slider>() : nullptr);
+        log("Yes");
+    }
+    host::Slider* slider = SliderS.get();
+    if (onSettings && !HasChanged) {
+        if (slider) slider->setValue(staticinfo::Sound);
+        HasChanged = true;
+    }
+    if (onSettings && HasChanged && slider) {
+        setMaster(app(), slider->value());
+        staticinfo::Sound = slider->value();
+    }
+    if (!onSettings) {
+        SliderS.reset();
+        SliderK.reset();
+        log("No");
+    }
+    host::SoundSource* player = audio.get();
+    if (player && !player->isPlaying()) playRandomClip();
+}
+
+}  // namespace audio
