@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/draw/TileLayerRenderer.h"
-#include "host/maps/Maps.h"
 #include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/physics/CircleShape.h"
