@@ -32,10 +32,6 @@ constexpr int kEnemies = 11;
 // The gate's doorway in the cliff.
 constexpr float kGateX = 76.25f;
 
-// The build order the story levels take their places in: the pass comes after the first.
-const std::vector<std::string> kStoryOrder = {"Title",   "Home",    "Levels",   "SampleScene", "Level2",
-                                              "Story1",  "Testing", "Endless",  "Endless2nd",  "Endless3rd"};
-
 class ScriptedPass : public testing::Test {
 protected:
     ScriptedPass() : t(options()) {}
@@ -141,7 +137,10 @@ class PassFromTheMenu : public testing_support::ScenePlayTest {
 protected:
     // From the title through the menu's Story button and the story level selection.
     void enterThePass() {
-        host::dataCatalog(t.app()).setBuildOrder(kStoryOrder);
+        // The game's own build order: the pass comes right after the first story level.
+        const auto& order = t.app().buildOrder();
+        auto first = std::find(order.begin(), order.end(), "SampleScene");
+        ASSERT_TRUE(first != order.end() && first + 1 != order.end() && *(first + 1) == "Level2");
         ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
         t.step(3);
         press("TitleUi/Start");
@@ -150,7 +149,7 @@ protected:
         press("Menu/Panel/Story");
         t.step(2);
         ASSERT_EQ(t.app().sceneName(), "Levels");
-        press("Levels/Panel/Level2");
+        press("Levels/Level2");
         t.step();
         ASSERT_EQ(t.app().sceneName(), "Level2") << testing::PrintToString(t.errors());
     }
