@@ -68,7 +68,10 @@ protected:
     void SetUp() override {
         signal(SIGPIPE, SIG_IGN);
         store_ = std::make_unique<TestStore>(GetParam());
-        if (!store_->skipReason().empty()) GTEST_SKIP() << store_->skipReason();
+        if (!store_->skipReason().empty()) {
+            if (scores_testing::redisRequired()) FAIL() << store_->skipReason();
+            GTEST_SKIP() << store_->skipReason();
+        }
         board_ = store_->newBoard();
     }
     std::unique_ptr<Service> start(ServiceOptions o = {}) {

@@ -17,7 +17,10 @@ class ScoreStoreTest : public testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         store_ = std::make_unique<TestStore>(GetParam());
-        if (!store_->skipReason().empty()) GTEST_SKIP() << store_->skipReason();
+        if (!store_->skipReason().empty()) {
+            if (scores_testing::redisRequired()) FAIL() << store_->skipReason();
+            GTEST_SKIP() << store_->skipReason();
+        }
         board_ = store_->newBoard();
     }
     ScoreStore& store() { return store_->store(); }

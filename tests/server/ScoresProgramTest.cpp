@@ -143,7 +143,10 @@ TEST(ScoresProgram, StoppingLosesNoAnsweredAdd) {
 
 TEST(ScoresProgram, ServicesOnOneRedisShareTheBoards) {
     RedisServer redis;
-    if (!redis.ready()) GTEST_SKIP() << redis.problem();
+    if (!redis.ready()) {
+        if (redisRequired()) FAIL() << redis.problem();
+        GTEST_SKIP() << redis.problem();
+    }
     ScratchDir dir;
     auto [code, out] = runToEnd(dir, {"new-board", "--redis", redis.address()});
     ASSERT_EQ(code, 0) << out;

@@ -105,6 +105,11 @@ std::string findProgram(const std::string& name) {
     return {};
 }
 
+bool redisRequired() {
+    const char* v = std::getenv("POCKET_REQUIRE_REDIS");
+    return v && std::string(v) == "1";
+}
+
 int freePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};

@@ -53,6 +53,10 @@ private:
 // Where a program is on PATH (or in the usual folders), or empty.
 std::string findProgram(const std::string& name);
 
+// True when the tests must not skip for want of redis-server (CI sets
+// POCKET_REQUIRE_REDIS=1, so that a missing package fails instead of passing unseen).
+bool redisRequired();
+
 // A port nobody listens on just now.
 int freePort();
 
