@@ -138,7 +138,7 @@ bool answersPing(int port) {
 
 }  // namespace
 
-RedisServer::RedisServer() {
+RedisServer::RedisServer(int wantedPort) {
     std::string program = RedisServer::program();
     if (program.empty()) {
         problem_ = "redis-server is not installed (Debian: apt-get install redis-server)";
@@ -146,7 +146,7 @@ RedisServer::RedisServer() {
     }
     // A port found free may be taken before Redis binds it: then another one is tried.
     for (int attempt = 0; attempt < 5 && port_ < 0; ++attempt) {
-        int port = freePort();
+        int port = wantedPort > 0 ? wantedPort : freePort();
         process_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{program, "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
                                      dir_.path(), "--save", "", "--appendonly", "no", "--daemonize", "no"},
