@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -83,13 +82,12 @@ void runLoad(benchmark::State& state, bool redis, int services) {
     boardArgs.insert(boardArgs.end(), storeArgs.begin(), storeArgs.end());
     ChildProcess made(boardArgs, dir.file("new-board.txt"));
     made.wait();
-    std::smatch m;
-    std::string out = made.output();
-    if (!std::regex_search(out, m, std::regex("private code: (\\w+)\npublic code: +(\\w+)"))) {
+    auto codes = codesPrinted(made.output());
+    if (!codes) {
         state.SkipWithError("new-board printed no codes");
         return;
     }
-    const std::string privateCode = m[1], publicCode = m[2];
+    const std::string privateCode = codes->privateCode, publicCode = codes->publicCode;
 
     std::vector<std::unique_ptr<ScoresService>> running;
     std::vector<int> ports;

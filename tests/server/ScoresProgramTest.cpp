@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "server/SqliteStore.h"
@@ -31,13 +30,6 @@ std::pair<int, std::string> runToEnd(const ScratchDir& dir, const std::vector<st
     return {code, p.output()};
 }
 
-std::optional<BoardCodes> codesIn(const std::string& output) {
-    std::smatch m;
-    if (!std::regex_search(output, m, std::regex("private code: ([A-Za-z0-9]+)\npublic code: +([0-9a-f]+)\n")))
-        return std::nullopt;
-    return BoardCodes{m[1], m[2]};
-}
-
 httplib::Client clientOf(int port) {
     httplib::Client c("127.0.0.1", port);
     c.set_url_encode(false);
@@ -53,7 +45,7 @@ TEST(ScoresProgram, NewBoardPrintsTwoFreshCodesTheServiceKnows) {
     auto [code2, out2] = runToEnd(dir, {"new-board", "--db", dir.file("s.db")});
     ASSERT_EQ(code1, 0) << out1;
     ASSERT_EQ(code2, 0) << out2;
-    auto first = codesIn(out1), second = codesIn(out2);
+    auto first = codesPrinted(out1), second = codesPrinted(out2);
     ASSERT_TRUE(first && second) << out1 << out2;
     EXPECT_TRUE(isPrivateCodeForm(first->privateCode));
     EXPECT_TRUE(isPublicCodeForm(first->publicCode));
@@ -91,7 +83,9 @@ TEST(ScoresProgram, StoppingLosesNoAnsweredAdd) {
         std::string db = dir.file("s.db");
         auto [code, out] = runToEnd(dir, {"new-board", "--db", db});
         ASSERT_EQ(code, 0) << out;
-        BoardCodes board = *codesIn(out);
+        auto printed = codesPrinted(out);
+        ASSERT_TRUE(printed) << out;
+        BoardCodes board = *printed;
         ScoresService service(kProgram, {"--db", db, "--rate", "0/s", "--threads", "4"}, dir.file("service.txt"));
         ASSERT_GT(service.port(), 0) << service.process().output();
 
@@ -150,7 +144,9 @@ TEST(ScoresProgram, ServicesOnOneRedisShareTheBoards) {
     ScratchDir dir;
     auto [code, out] = runToEnd(dir, {"new-board", "--redis", redis.address()});
     ASSERT_EQ(code, 0) << out;
-    BoardCodes board = *codesIn(out);
+    auto printed = codesPrinted(out);
+    ASSERT_TRUE(printed) << out;
+    BoardCodes board = *printed;
     ScoresService a(kProgram, {"--redis", redis.address(), "--rate", "0/s"}, dir.file("a.txt"));
     ScoresService b(kProgram, {"--redis", redis.address(), "--rate", "0/s"}, dir.file("b.txt"));
     ASSERT_GT(a.port(), 0) << a.process().output();

@@ -182,6 +182,18 @@ ScoresService::ScoresService(const std::string& program, const std::vector<std::
     }
 }
 
+std::optional<scores::BoardCodes> codesPrinted(const std::string& output) {
+    auto after = [&](std::string_view label) -> std::string {
+        auto at = output.find(label);
+        if (at == std::string::npos) return {};
+        at = output.find_first_not_of(' ', at + label.size());
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    };
+    scores::BoardCodes codes{after("private code:"), after("public code:")};
+    if (!scores::isPrivateCodeForm(codes.privateCode) || !scores::isPublicCodeForm(codes.publicCode)) return std::nullopt;
+    return codes;
+}
+
 const char* storeKindName(StoreKind kind) { return kind == StoreKind::Sqlite ? "Sqlite" : "Redis"; }
 
 TestStore::TestStore(StoreKind kind) : kind_(kind) {

@@ -94,6 +94,9 @@ private:
     int port_ = -1;
 };
 
+// The codes `new-board` printed ("private code: ...", "public code: ..."), or nothing.
+std::optional<scores::BoardCodes> codesPrinted(const std::string& output);
+
 enum class StoreKind { Sqlite, Redis };
 const char* storeKindName(StoreKind kind);
 
