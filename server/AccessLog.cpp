@@ -26,7 +26,11 @@ std::string timestamp() {
 AccessLog::AccessLog(const std::string& file) : out_(stderr), own_(false) {
     if (file.empty()) return;
     out_ = std::fopen(file.c_str(), "a");
-    if (!out_) throw std::runtime_error("cannot open the log " + file);
+    if (!out_) {
+        std::string message = "cannot open the log ";
+        message += file;
+        throw std::runtime_error(message);
+    }
     own_ = true;
 }
 

@@ -68,6 +68,8 @@ std::string apply(Config& c, const std::string& flag, const std::string& v) {
         auto hp = hostPort(v);
         if (!hp || hp->port == 0) return bad("HOST:PORT");
         c.redis = *hp;
+    } else if (flag == "redis-password") {
+        c.redisPassword = v;
     } else if (flag == "rate") {
         double r;
         auto slash = v.find('/');
@@ -105,8 +107,8 @@ std::string apply(Config& c, const std::string& flag, const std::string& v) {
     return {};
 }
 
-const std::vector<std::string> kFlags = {"listen", "db",  "redis",   "rate",  "burst",
-                                         "score-range", "log", "threads", "queue", "forwarded-for"};
+const std::vector<std::string> kFlags = {"listen", "db",      "redis", "redis-password", "rate",
+                                         "burst",  "score-range", "log", "threads", "queue", "forwarded-for"};
 
 }  // namespace
 
@@ -132,7 +134,9 @@ ParsedConfig parseConfig(const std::vector<std::string>& args,
         }
         if (a.rfind("--", 0) != 0) {
             if (commandSeen || (a != "serve" && a != "new-board")) {
-                out.error = "unknown command '" + a + "' (serve or new-board)";
+                out.error = "unknown command '";
+                out.error += a;
+                out.error += "' (serve or new-board)";
                 return out;
             }
             commandSeen = true;
@@ -173,6 +177,7 @@ Flags (each also as POCKET_SCORES_<FLAG> in the environment, e.g. POCKET_SCORES_
   --listen HOST:PORT      where to listen (127.0.0.1:8080; port 0 picks a free one)
   --db FILE               the SQLite file (scores.db)
   --redis HOST:PORT       keep the boards in Redis instead, shared by any number of services
+  --redis-password TEXT   Redis's password (better as POCKET_SCORES_REDIS_PASSWORD)
   --rate N/s              adds a second for each address (1/s; 0/s: no limit)
   --burst N               adds an address may make at once (5)
   --score-range MIN..MAX  the scores taken (-1000000..1000000)

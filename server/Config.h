@@ -23,6 +23,7 @@ struct Config {
     HostPort listen{"127.0.0.1", 8080};
     std::string db = "scores.db";
     std::optional<HostPort> redis;
+    std::string redisPassword;  // best from the environment: a flag shows in the process list
     double ratePerSecond = 1;  // adds per address; 0 turns the limit off
     double burst = 5;
     ScoreRange scoreRange;

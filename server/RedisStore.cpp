@@ -142,8 +142,8 @@ std::string RedisStore::scriptDigest(Lease& lease, const char* body, bool reload
     return digest;
 }
 
-RedisStore::RedisStore(const std::string& host, int port, int maxConnections)
-    : host_(host), port_(port), maxConnections_(maxConnections < 1 ? 1 : maxConnections) {
+RedisStore::RedisStore(const std::string& host, int port, int maxConnections, const std::string& password)
+    : host_(host), port_(port), password_(password), maxConnections_(maxConnections < 1 ? 1 : maxConnections) {
     Lease lease(*this);
     lease.command({"PING"});
 }
@@ -154,7 +154,9 @@ redisContext* RedisStore::connect() {
     timeval connectTimeout{2, 0};
     redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, connectTimeout);
     if (!c || c->err) {
-        std::string message = "cannot reach Redis at " + host_ + ":";
+        std::string message = "cannot reach Redis at ";
+        message += host_;
+        message += ":";
         message += std::to_string(port_);
         if (c) {
             message += ": ";
@@ -166,6 +168,20 @@ redisContext* RedisStore::connect() {
     timeval commandTimeout{5, 0};
     redisSetTimeout(c, commandTimeout);
     redisEnableKeepAlive(c);
+    if (!password_.empty()) {
+        const char* argv[] = {"AUTH", password_.c_str()};
+        std::size_t lengths[] = {4, password_.size()};
+        Reply r(static_cast<redisReply*>(redisCommandArgv(c, 2, argv, lengths)));
+        if (!r || r->type == REDIS_REPLY_ERROR) {
+            std::string message = "Redis at ";
+            message += host_;
+            message += ":";
+            message += std::to_string(port_);
+            message += " refused the password";
+            redisFree(c);
+            throw StoreError(message);
+        }
+    }
     return c;
 }
 

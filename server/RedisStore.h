@@ -18,9 +18,10 @@ namespace scores {
 // member. An add is one Lua script, so it is atomic among every process on the same Redis.
 class RedisStore : public ScoreStore {
 public:
-    // Connects (and fails with StoreError when Redis does not answer). At most
-    // `maxConnections` are open at once; a request waits for a free one.
-    RedisStore(const std::string& host, int port, int maxConnections = 16);
+    // Connects (and fails with StoreError when Redis does not answer or refuses the
+    // password). At most `maxConnections` are open at once; a request waits for a free
+    // one. An empty password sends no AUTH.
+    RedisStore(const std::string& host, int port, int maxConnections = 16, const std::string& password = {});
     ~RedisStore() override;
 
     bool createBoard(const BoardCodes& codes) override;
@@ -39,6 +40,7 @@ private:
 
     std::string host_;
     int port_;
+    std::string password_;
     int maxConnections_;
     std::mutex mutex_;
     std::condition_variable freed_;

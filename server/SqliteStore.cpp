@@ -45,7 +45,9 @@ struct SqliteStore::Connection {
     explicit Connection(const std::string& file) {
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
-            std::string message = describe(db, "cannot open " + file);
+            std::string what = "cannot open ";
+            what += file;
+            std::string message = describe(db, what);
             sqlite3_close(db);
             db = nullptr;
             throw StoreError(message);
@@ -105,8 +107,12 @@ struct SqliteStore::Connection {
 SqliteStore::SqliteStore(const std::string& file) {
     writer_ = std::make_unique<Connection>(file);
     sqlite3_stmt* mode = writer_->statement("PRAGMA journal_mode = WAL");
-    if (!writer_->step(mode) || writer_->columnText(mode, 0) != "wal")
-        throw StoreError("cannot switch " + file + " to WAL");
+    if (!writer_->step(mode) || writer_->columnText(mode, 0) != "wal") {
+        std::string message = "cannot switch ";
+        message += file;
+        message += " to WAL";
+        throw StoreError(message);
+    }
     sqlite3_reset(mode);
     writer_->exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
     writer_->exec(kSchema);

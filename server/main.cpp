@@ -21,7 +21,8 @@
 namespace {
 
 std::unique_ptr<scores::ScoreStore> openStore(const scores::Config& c) {
-    if (c.redis) return std::make_unique<scores::RedisStore>(c.redis->host, c.redis->port, c.threads);
+    if (c.redis)
+        return std::make_unique<scores::RedisStore>(c.redis->host, c.redis->port, c.threads, c.redisPassword);
     return std::make_unique<scores::SqliteStore>(c.db);
 }
 

@@ -57,13 +57,15 @@ TEST(Config, TheEnvironmentGivesWhatFlagsDoNot) {
     auto p = parse({"--db", "flag.db"}, {{"POCKET_SCORES_DB", "env.db"},
                                          {"POCKET_SCORES_REDIS", "redis:6379"},
                                          {"POCKET_SCORES_SCORE_RANGE", "0..5"},
-                                         {"POCKET_SCORES_FORWARDED_FOR", "1"}});
+                                         {"POCKET_SCORES_FORWARDED_FOR", "1"},
+                                         {"POCKET_SCORES_REDIS_PASSWORD", "kumo no ue"}});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.config.db, "flag.db");
     ASSERT_TRUE(p.config.redis);
     EXPECT_EQ(p.config.redis->host, "redis");
     EXPECT_EQ(p.config.scoreRange.max, 5);
     EXPECT_TRUE(p.config.forwardedFor);
+    EXPECT_EQ(p.config.redisPassword, "kumo no ue");
     EXPECT_NE(parse({}, {{"POCKET_SCORES_RATE", "fast"}}).error.find("POCKET_SCORES_RATE"), std::string::npos);
 }
 

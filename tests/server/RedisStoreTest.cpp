@@ -20,6 +20,21 @@ auto secondTry(Fn fn) {
 }
 }  // namespace
 
+TEST(RedisStore, APasswordIsSentWhenGiven) {
+    RedisServer redis(0, {"--requirepass", "kumo-no-ue"});
+    if (!redis.ready()) {
+        if (scores_testing::redisRequired()) FAIL() << redis.problem();
+        GTEST_SKIP() << redis.problem();
+    }
+    EXPECT_THROW(RedisStore("127.0.0.1", redis.port(), 1, "wrong"), StoreError);
+    // Without one, the first command is refused.
+    EXPECT_THROW(RedisStore("127.0.0.1", redis.port(), 1), StoreError);
+    RedisStore store("127.0.0.1", redis.port(), 1, "kumo-no-ue");
+    BoardCodes codes = newBoardCodes();
+    EXPECT_TRUE(store.createBoard(codes));
+    EXPECT_TRUE(store.add(codes.publicCode, "kenji", 5));
+}
+
 TEST(RedisStore, NoRedisIsAStoreErrorNotAHang) {
     EXPECT_THROW(RedisStore("127.0.0.1", scores_testing::freePort()), StoreError);
 }

@@ -127,9 +127,13 @@ int freePort() {
 
 namespace {
 
-bool answersPing(int port) {
+// Up (a Redis with a password answers, if only to refuse a connection without it).
+bool answersPing(int port, const std::vector<std::string>& extraArgs) {
+    std::string password;
+    for (std::size_t i = 0; i + 1 < extraArgs.size(); ++i)
+        if (extraArgs[i] == "--requirepass") password = extraArgs[i + 1];
     try {
-        scores::RedisStore probe("127.0.0.1", port, 1);
+        scores::RedisStore probe("127.0.0.1", port, 1, password);
         return true;
     } catch (const scores::StoreError&) {
         return false;
@@ -138,7 +142,7 @@ bool answersPing(int port) {
 
 }  // namespace
 
-RedisServer::RedisServer(int wantedPort) {
+RedisServer::RedisServer(int wantedPort, const std::vector<std::string>& extraArgs) {
     std::string program = RedisServer::program();
     if (program.empty()) {
         problem_ = "redis-server is not installed (Debian: apt-get install redis-server)";
@@ -147,12 +151,12 @@ RedisServer::RedisServer(int wantedPort) {
     // A port found free may be taken before Redis binds it: then another one is tried.
     for (int attempt = 0; attempt < 5 && port_ < 0; ++attempt) {
         int port = wantedPort > 0 ? wantedPort : freePort();
-        process_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{program, "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
-                                     dir_.path(), "--save", "", "--appendonly", "no", "--daemonize", "no"},
-            dir_.file("redis.log"));
+        std::vector<std::string> argv{program, "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
+                                      dir_.path(), "--save", "", "--appendonly", "no", "--daemonize", "no"};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        process_ = std::make_unique<ChildProcess>(argv, dir_.file("redis.log"));
         for (int i = 0; i < 400 && process_->started(); ++i) {
-            if (answersPing(port)) {
+            if (answersPing(port, extraArgs)) {
                 port_ = port;
                 break;
             }

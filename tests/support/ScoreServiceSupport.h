@@ -66,8 +66,9 @@ public:
     // Empty when redis-server is not installed (the callers skip with a clear message).
     static std::string program() { return findProgram("redis-server"); }
 
-    // On a free port, or on `port` (to stand in for a Redis that restarted).
-    explicit RedisServer(int port = 0);
+    // On a free port, or on `port` (to stand in for a Redis that restarted), with
+    // `extraArgs` for redis-server.
+    explicit RedisServer(int port = 0, const std::vector<std::string>& extraArgs = {});
     bool ready() const { return port_ > 0; }
     int port() const { return port_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
