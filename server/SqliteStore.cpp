@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 
 namespace scores {
@@ -147,42 +148,81 @@ std::optional<std::string> SqliteStore::boardOfPrivateCode(std::string_view priv
 }
 
 bool SqliteStore::add(std::string_view publicCode, std::string_view name, std::int64_t score) {
-    std::lock_guard lock(writeMutex_);
-    if (!writer_) throw StoreError("the store is closed");
-    Connection& c = *writer_;
-    c.exec("BEGIN IMMEDIATE");
-    try {
-        // Every add takes the board's next reach number, so that of two equal scores the
-        // one recorded first keeps the lower number and ranks first.
-        sqlite3_stmt* s =
-            c.statement("UPDATE boards SET next_reach = next_reach + 1 WHERE public_code = ?1 RETURNING id, next_reach");
-        c.bindText(s, 1, publicCode);
-        if (!c.step(s)) {
-            sqlite3_reset(s);
-            c.exec("ROLLBACK");
-            return false;
+    // Adds arriving together share one transaction, and so one sync to the disk: the
+    // first caller to find nobody committing commits everything queued so far, the others
+    // wait for the commit that holds their add. Each still hears only after its add is on
+    // the disk.
+    PendingAdd me{std::string(publicCode), std::string(name), score, false, false, nullptr};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&me);
+    while (!me.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
         }
-        sqlite3_int64 board = sqlite3_column_int64(s, 0);
-        sqlite3_int64 reached = sqlite3_column_int64(s, 1);
-        c.step(s);
-        sqlite3_reset(s);
-        sqlite3_stmt* u = c.statement(
-            "INSERT INTO scores(board, name, score, reached) VALUES(?1, ?2, ?3, ?4) "
-            "ON CONFLICT(board, name) DO UPDATE SET score = excluded.score, reached = excluded.reached "
-            "WHERE excluded.score > scores.score");
-        sqlite3_bind_int64(u, 1, board);
-        c.bindText(u, 2, name);
-        sqlite3_bind_int64(u, 3, score);
-        sqlite3_bind_int64(u, 4, reached);
-        c.step(u);
-        bool improved = sqlite3_changes(c.db) > 0;
-        sqlite3_reset(u);
-        c.exec("COMMIT");
-        return improved;
-    } catch (const StoreError&) {
-        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        committing_ = true;
+        std::size_t n = std::min(queue_.size(), kMaxBatch);
+        std::vector<PendingAdd*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        commitBatch(batch);
+        lock.lock();
+        for (PendingAdd* a : batch) a->done = true;
+        committing_ = false;
+        committed_.notify_all();
     }
+    if (me.error) std::rethrow_exception(me.error);
+    return me.improved;
+}
+
+void SqliteStore::commitBatch(const std::vector<PendingAdd*>& batch) {
+    std::lock_guard lock(writeMutex_);
+    try {
+        if (!writer_) throw StoreError("the store is closed");
+        Connection& c = *writer_;
+        c.exec("BEGIN IMMEDIATE");
+        try {
+            for (PendingAdd* a : batch) a->improved = addInTransaction(c, *a);
+            c.exec("COMMIT");
+        } catch (const StoreError&) {
+            sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const StoreError&) {
+        // Nothing of the batch was kept; every add in it hears so.
+        for (PendingAdd* a : batch) {
+            a->improved = false;
+            a->error = std::current_exception();
+        }
+    }
+}
+
+bool SqliteStore::addInTransaction(Connection& c, const PendingAdd& a) {
+    // Every add takes the board's next reach number, so that of two equal scores the one
+    // recorded first keeps the lower number and ranks first.
+    sqlite3_stmt* s =
+        c.statement("UPDATE boards SET next_reach = next_reach + 1 WHERE public_code = ?1 RETURNING id, next_reach");
+    c.bindText(s, 1, a.board);
+    if (!c.step(s)) {
+        sqlite3_reset(s);
+        return false;
+    }
+    sqlite3_int64 board = sqlite3_column_int64(s, 0);
+    sqlite3_int64 reached = sqlite3_column_int64(s, 1);
+    c.step(s);
+    sqlite3_reset(s);
+    sqlite3_stmt* u = c.statement(
+        "INSERT INTO scores(board, name, score, reached) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(board, name) DO UPDATE SET score = excluded.score, reached = excluded.reached "
+        "WHERE excluded.score > scores.score");
+    sqlite3_bind_int64(u, 1, board);
+    c.bindText(u, 2, a.name);
+    sqlite3_bind_int64(u, 3, a.score);
+    sqlite3_bind_int64(u, 4, reached);
+    c.step(u);
+    bool improved = sqlite3_changes(c.db) > 0;
+    sqlite3_reset(u);
+    return improved;
 }
 
 std::optional<std::vector<Entry>> SqliteStore::top(std::string_view publicCode, int from, int count) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/ScoreStore.h"
 
@@ -9,7 +12,8 @@ namespace scores {
 
 // Boards and scores in one SQLite file: WAL, full syncs (an add that was answered is on
 // the disk), a busy timeout so that several processes may share the file, and only
-// parameterised statements. One connection writes, another reads beside it.
+// parameterised statements. One connection writes, another reads beside it; adds that
+// arrive together are committed together (one sync for all of them).
 class SqliteStore : public ScoreStore {
 public:
     // Opens or makes the file; throws StoreError when it cannot.
@@ -25,6 +29,22 @@ public:
 
 private:
     struct Connection;
+    struct PendingAdd {
+        std::string board;
+        std::string name;
+        std::int64_t score;
+        bool done = false;
+        bool improved = false;
+        std::exception_ptr error;
+    };
+    static constexpr std::size_t kMaxBatch = 256;
+    void commitBatch(const std::vector<PendingAdd*>& batch);
+    bool addInTransaction(Connection& c, const PendingAdd& a);
+
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<PendingAdd*> queue_;
+    bool committing_ = false;
     std::mutex writeMutex_;
     std::unique_ptr<Connection> writer_;
     std::mutex readMutex_;
