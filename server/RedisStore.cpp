@@ -144,8 +144,14 @@ std::string RedisStore::scriptDigest(Lease& lease, const char* body, bool reload
 
 RedisStore::RedisStore(const std::string& host, int port, int maxConnections, const std::string& password)
     : host_(host), port_(port), password_(password), maxConnections_(maxConnections < 1 ? 1 : maxConnections) {
-    Lease lease(*this);
-    lease.command({"PING"});
+    try {
+        Lease lease(*this);
+        lease.command({"PING"});
+    } catch (...) {
+        // No destructor runs for a store that was never made: its connection goes here.
+        close();
+        throw;
+    }
 }
 
 RedisStore::~RedisStore() { close(); }
