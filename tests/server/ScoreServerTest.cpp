@@ -213,9 +213,15 @@ TEST_P(ScoreServerTest, AFloodOfAddsIsHeldBackAndRecovers) {
     auto service = start({2, 3});
     auto c = service->client();
     std::vector<int> statuses;
+    auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) statuses.push_back(status(c, addPath("kenji", std::to_string(i))));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 3), (std::vector<int>{200, 200, 200}));
-    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 429), 15);
+    // The burst, and what 2 adds a second refilled while the flood went on (however slow
+    // the machine): everything else was held back.
+    auto passed = std::count(statuses.begin(), statuses.end(), 200);
+    EXPECT_LE(passed, 3 + static_cast<long>(seconds * 2) + 1) << seconds << " s";
+    EXPECT_EQ(passed + std::count(statuses.begin(), statuses.end(), 429), 20);
     // Reads are not held back.
     EXPECT_EQ(status(c, pipePath()), 200);
     // Wrong codes draw on the same bucket, so guessing is held back too.
