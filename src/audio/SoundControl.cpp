@@ -37,7 +37,8 @@ void SoundControl::start() {
 void SoundControl::playRandomClip() {
     host::SoundSource* player = audio.get();
     if (!player || soundtrack.empty()) return;
-    int i = random().range(0, static_cast<int>(soundtrack.size()));
+    // Not the game's own random source: when a clip ends depends on the real clock.
+    int i = app().presentationRandom().range(0, static_cast<int>(soundtrack.size()));
     if (i < 0 || i >= static_cast<int>(soundtrack.size())) return;
     player->setClip(soundtrack[static_cast<std::size_t>(i)]);
     player->play();

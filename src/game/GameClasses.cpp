@@ -61,6 +61,8 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<audio::SoundControl>("SoundControl");
     r.add<audio::AudioShare>("AudioShare");
     r.add<audio::Settings>("Settings");
+    r.add<leaderboard::HighScores>("HighScores");
+    r.add<leaderboard::DisplayHighscores>("DisplayHighscores");
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
     r.add<presentation::PixelCamera>("PixelCamera");

@@ -6,6 +6,7 @@
 #include "host/core/TextFormat.h"
 #include "host/store/Store.h"
 #include "host/ui/Canvas.h"
+#include "leaderboard/HighScores.h"
 
 namespace state {
 
@@ -121,7 +122,13 @@ void staticinfo::update() {
         Save();
         TimerSave = 5;
     }
-    // The leaderboard's upload (an object tagged "Leader") joins here with the leaderboard.
+    // The leaderboard scene is open (its table carries the tag "Leader"): the best level goes
+    // up once, and again after each endless run.
+    if (!HasScore && findWithTag("Leader")) {
+        leaderboard::HighScores::UploadScore(Name, Highscore);
+        log("Sending");
+        HasScore = true;
+    }
     raiseOnce("Fnish", "FirstTime", 11);
     raiseOnce("Named", "NameEnter", 9);
     log(host::numberText(Sound));

@@ -45,32 +45,33 @@ float master(TestApp& t) { return t.app().service<host::Audio>()->masterVolume()
 // one too; a player that starts by itself keeps its own clip at first.
 TEST(SoundControl, StartsAnotherClipWheneverThePlayerFallsSilent) {
     TestApp t(options());
-    t.random().pushInt(2);
-    t.random().pushInt(0);
-    t.random().pushInt(0);
+    host::Random& draws = t.app().presentationRandom();
+    draws.pushInt(2);
+    draws.pushInt(0);
+    draws.pushInt(0);
     ASSERT_TRUE(t.loadSceneText(musicScene(R"("sounds/click", "sounds/tap", "sounds/coin")")))
         << testing::PrintToString(t.errors());
     auto* player = t.component<host::SoundSource>("Music");
     // A clip starts with each draw: note which one the player was given.
     std::vector<std::string> heard;
-    std::size_t draws = t.random().queuedInts();
+    std::size_t queued = draws.queuedInts();
     for (int frame = 0; frame < 240 && heard.size() < 3; ++frame) {
         t.step();
-        if (t.random().queuedInts() < draws) heard.push_back(player->clip().name());
-        draws = t.random().queuedInts();
+        if (draws.queuedInts() < queued) heard.push_back(player->clip().name());
+        queued = draws.queuedInts();
         EXPECT_TRUE(player->isPlaying()) << "frame " << frame;
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"sounds/coin", "sounds/click", "sounds/click"}));
     t.stepSeconds(2);
     EXPECT_TRUE(player->isPlaying());
-    EXPECT_EQ(t.random().queuedInts(), 0u);
+    EXPECT_EQ(draws.queuedInts(), 0u);
 
     TestApp own(options());
-    own.random().pushInt(1);
+    own.app().presentationRandom().pushInt(1);
     ASSERT_TRUE(own.loadSceneText(musicScene(R"("sounds/click", "sounds/tap")", true)));
     own.step();
     EXPECT_EQ(own.component<host::SoundSource>("Music")->clip().name(), "sounds/chest");
-    EXPECT_EQ(own.random().queuedInts(), 1u);
+    EXPECT_EQ(own.app().presentationRandom().queuedInts(), 1u);
 }
 
 TEST(SoundControl, SetsTheMasterVolumeToTheStoredOneAtTheStart) {

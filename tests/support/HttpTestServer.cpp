@@ -27,9 +27,23 @@ HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) 
         res.set_content("held", "text/plain");
     });
     s.Get(R"(/echo/.*)", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.target, "text/plain"); });
+    s.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+    });
+    s.Get(R"(/lb/.*)", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        res.status = boardStatus_;
+        res.set_content(boardReply_, "text/plain");
+    });
     port_ = s.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (port_ > 0 && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void HttpTestServer::setBoardReply(std::string body, int status) {
+    std::lock_guard lock(mutex_);
+    boardReply_ = std::move(body);
+    boardStatus_ = status;
 }
 
 HttpTestServer::~HttpTestServer() {

@@ -23,6 +23,9 @@ namespace testing_support {
 //   /redirect       302 to /hello
 //   /hold           answers 200 "held" only after release() (or after 10 s)
 //   /echo/...       200 with the request's target exactly as it arrived
+//   /bytes/<n>      200 with n bytes of "x"
+//   /lb/...         a leaderboard service stand-in: the reply and status set with
+//                   setBoardReply (200 and an empty body at first)
 class HttpTestServer {
 public:
     HttpTestServer();
@@ -35,6 +38,7 @@ public:
     // The targets of the requests that arrived, in order.
     std::vector<std::string> targets() const;
     void release();
+    void setBoardReply(std::string body, int status = 200);
 
     // A port on 127.0.0.1 that nothing listens on.
     static int closedPort();
@@ -47,6 +51,8 @@ private:
     std::condition_variable released_;
     bool open_ = false;
     std::vector<std::string> targets_;
+    std::string boardReply_;
+    int boardStatus_ = 200;
 };
 
 // Runs frames (with short real pauses, so the transfer can move) until the request is

@@ -8,7 +8,9 @@
 namespace host {
 
 App::App(AppOptions options)
-    : options_(std::move(options)), log_(options_.logLines), random_(options_.seed), assets_(options_.assetRoots) {
+    : options_(std::move(options)), log_(options_.logLines), random_(options_.seed),
+      presentationRandom_(options_.seed ^ 0x9e3779b97f4a7c15ull),
+      assets_(options_.assetRoots) {
     time_.fixedStep_ = options_.physicsStep > 0.0005f ? options_.physicsStep : 0.02f;
     if (options_.registerClasses) options_.registerClasses(classes_);
     classes_.resetStatics();

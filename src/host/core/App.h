@@ -69,6 +69,11 @@ public:
     const AppOptions& options() const { return options_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
+    // A second source, seeded from the same seed, for choices that change only what is
+    // heard or seen (the next music clip). Those choices may come at moments the
+    // simulation does not fix (a clip ends by the real clock), so they must not take
+    // draws from the simulation's own source.
+    Random& presentationRandom() { return presentationRandom_; }
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
     Input& input() { return input_; }
@@ -203,6 +208,7 @@ private:
     AppOptions options_;
     Log log_;
     Random random_;
+    Random presentationRandom_;
     GameTime time_;
     Input input_;
     Layers layers_;

@@ -46,14 +46,24 @@ struct Http::Transfer {
     // The reason phrase of the last status line (a redirect brings several).
     std::string serverReason;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::size_t maxBody = 0;
+    bool tooLarge = false;
     bool finished = false;
     CURLcode result = CURLE_OK;
     bool inMulti = false;
     bool published = false;
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
-        static_cast<Transfer*>(self)->body.append(data, size * count);
-        return size * count;
+        auto* t = static_cast<Transfer*>(self);
+        std::size_t n = size * count;
+        // A reply larger than any the game asks for ends the transfer instead of filling
+        // the memory; the request reports it as an error.
+        if (n > t->maxBody || t->body.size() > t->maxBody - n) {
+            t->tooLarge = true;
+            return 0;
+        }
+        t->body.append(data, n);
+        return n;
     }
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
@@ -74,6 +84,7 @@ struct Http::Impl {
     CURLM* multi = nullptr;
     long connectMs = 0;
     long totalMs = 0;
+    std::size_t maxBody = Http::kDefaultMaxBody;
     std::vector<std::unique_ptr<Transfer>> transfers;
 
     explicit Impl(App& a) : app(a) {}
@@ -94,7 +105,11 @@ struct Http::Impl {
         if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         req->status_ = static_cast<int>(status);
         req->body_ = std::move(t.body);
-        if (t.result != CURLE_OK) {
+        if (t.tooLarge) {
+            req->body_.clear();
+            req->error_ = "Reply larger than " + std::to_string(t.maxBody) + " bytes";
+            app.log().warning("http: GET " + t.address.shown() + ": " + req->error_);
+        } else if (t.result != CURLE_OK) {
             req->error_ = t.address.hide(curl_easy_strerror(t.result));
             std::string detail = t.errorBuffer[0] ? t.address.hide(t.errorBuffer) : req->error_;
             app.log().warning("http: GET " + t.address.shown() + " failed: " + detail);
@@ -113,6 +128,13 @@ struct Http::Impl {
 Http::Http(App& app) : impl_(std::make_unique<Impl>(app)) {
     impl_->connectMs = timeoutMs(app, "http.connectTimeout", kDefaultConnectTimeout);
     impl_->totalMs = timeoutMs(app, "http.timeout", kDefaultTimeout);
+    double maxBody = app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody));
+    if (maxBody >= 1 && maxBody <= 1e9) {
+        impl_->maxBody = static_cast<std::size_t>(maxBody);
+    } else {
+        app.log().error("settings: http.maxBody must be a number of bytes from 1 to 1000000000; using " +
+                        std::to_string(kDefaultMaxBody));
+    }
     if (curlReady()) impl_->multi = curl_multi_init();
     if (!impl_->multi) app.log().error("http: libcurl could not be started; every request will fail");
 }
@@ -129,6 +151,7 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
     t->request = req;
     t->address = address;
     t->startFrame = impl_->app.time().frame();
+    t->maxBody = impl_->maxBody;
 
     CURL* e = impl_->multi ? curl_easy_init() : nullptr;
     if (!e) {

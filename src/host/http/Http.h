@@ -14,8 +14,8 @@ class App;
 // Web requests that never hold up a frame: GETs on libcurl's multi interface, moved on a
 // little at the start of every frame. A request is seen done in a later frame than the
 // one that made it. Connect and total timeouts come from the settings "http.connectTimeout"
-// and "http.timeout" (seconds); HTTPS checks the server against the system's
-// certificates; only http and https addresses are followed, redirects included.
+// and "http.timeout" (seconds), the largest reply taken from "http.maxBody" (bytes);
+// HTTPS checks the server against the system's certificates; only http and https addresses are followed, redirects included.
 //
 // Nothing is called back: whoever holds the request looks at it (a routine awaits it).
 // A request nobody holds any more is dropped at the next frame, so a routine that ends
@@ -36,6 +36,8 @@ public:
 
     static constexpr double kDefaultConnectTimeout = 10;
     static constexpr double kDefaultTimeout = 30;
+    // Replies above this many bytes ("http.maxBody") end as errors.
+    static constexpr std::size_t kDefaultMaxBody = 1 << 20;
 
 private:
     struct Transfer;

@@ -173,3 +173,27 @@ TEST(Http, EscapedNamesArriveAtTheServerAsSent) {
     ASSERT_TRUE(stepUntilDone(t, *r));
     EXPECT_EQ(r->body(), "/echo/add/Bo+Bo%2f1+%c3%a9%3f%23%26%25/-5");
 }
+
+// A reply larger than the settings allow ends as an error without its body; one within the
+// bound arrives whole.
+TEST(Http, AReplyLargerThanTheBoundEndsAsAnError) {
+    HttpTestServer server;
+    struct Case {
+        int bytes;
+        bool ok;
+    };
+    for (Case c : {Case{4096, true}, Case{4097, false}, Case{300000, false}}) {
+        TestApp::Options o = httpApp();
+        auto setup = o.setup;
+        o.setup = [setup](host::App& app) {
+            app.settings().set("http.maxBody", host::DataValue::number(4096, true));
+            setup(app);
+        };
+        TestApp t(o);
+        auto r = httpOf(t).get(server.url("/bytes/" + std::to_string(c.bytes)));
+        ASSERT_TRUE(stepUntilDone(t, *r)) << c.bytes;
+        EXPECT_EQ(r->ok(), c.ok) << c.bytes;
+        EXPECT_EQ(r->body().size(), c.ok ? static_cast<std::size_t>(c.bytes) : 0u) << c.bytes;
+        EXPECT_EQ(r->error(), c.ok ? "" : "Reply larger than 4096 bytes") << c.bytes;
+    }
+}

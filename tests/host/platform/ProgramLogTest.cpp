@@ -89,8 +89,11 @@ TEST_F(ProgramLog, ALongRunLeavesTwoFilesUnderTheCap) {
     EXPECT_LE(current.size(), 3000u);
     EXPECT_LE(older.size(), 3000u);
     EXPECT_GT(older.size(), 3000u - 16) << "a file moves aside only when the next line would not fit";
-    // The game-state holder's line of the last frame is the newest line there is.
-    const std::string last = "\n900 info 1\n";
-    EXPECT_TRUE(current.size() > last.size() && current.compare(current.size() - last.size(), last.size(), last) == 0)
-        << current.substr(current.size() > 200 ? current.size() - 200 : 0);
+    // The lines of the last frame are the newest there are, the game-state holder's among
+    // them.
+    std::string tail = current.substr(current.size() > 200 ? current.size() - 200 : 0);
+    EXPECT_NE(tail.find("\n900 info 1\n"), std::string::npos) << tail;
+    std::size_t lastLine = current.rfind('\n', current.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos);
+    EXPECT_EQ(current.compare(lastLine + 1, 4, "900 "), 0) << tail;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Sequencer.h"
 #include "SoundStats.h"
@@ -84,10 +88,15 @@ order = p
     EXPECT_GT(start, 0.01f);  // the last note's release goes on at the top of the loop
 }
 
-// The two loops of the game: their length is their steps at their tempo, and the Ogg
-// files the build made from them hold exactly that many samples.
+// Every loop of the game: its length is its steps at its tempo, and the Ogg file the build
+// made from it holds exactly that many samples.
 TEST(Sequencer, TheGamesMusicLoopsAreBuiltToTheirLength) {
-    for (const char* name : {"menu", "level"}) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(POCKET_TEST_ASSETS) + "/music"))
+        if (e.path().extension() == ".pattern") names.push_back(e.path().stem().string());
+    for (const char* needed : {"menu", "level"})
+        EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+    for (const std::string& name : names) {
         std::string file = std::string(POCKET_TEST_ASSETS) + "/music/" + name + ".pattern";
         sound::Song song;
         std::string err;
