@@ -174,7 +174,8 @@ Routes (under /lb/):
   GET /lb/PUBLICCODE/pipe/FROM/COUNT      lines "name|score", best first (COUNT at most 100)
 
 Flags (each also as POCKET_SCORES_<FLAG> in the environment, e.g. POCKET_SCORES_DB):
-  --listen HOST:PORT      where to listen (127.0.0.1:8080; port 0 picks a free one)
+  --listen HOST:PORT      where to listen (127.0.0.1:8631, where the game looks by default;
+                          port 0 picks a free one)
   --db FILE               the SQLite file (scores.db)
   --redis HOST:PORT       keep the boards in Redis instead, shared by any number of services
   --redis-password TEXT   Redis's password (better as POCKET_SCORES_REDIS_PASSWORD)

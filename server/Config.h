@@ -20,7 +20,7 @@ enum class Command { Serve, NewBoard, Help };
 // command line wins.
 struct Config {
     Command command = Command::Serve;
-    HostPort listen{"127.0.0.1", 8080};
+    HostPort listen{"127.0.0.1", 8631};  // where the game's settings look by default
     std::string db = "scores.db";
     std::optional<HostPort> redis;
     std::string redisPassword;  // best from the environment: a flag shows in the process list

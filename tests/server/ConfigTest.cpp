@@ -22,7 +22,7 @@ TEST(Config, DefaultsServeTheFileOnLoopback) {
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.config.command, Command::Serve);
     EXPECT_EQ(p.config.listen.host, "127.0.0.1");
-    EXPECT_EQ(p.config.listen.port, 8080);
+    EXPECT_EQ(p.config.listen.port, 8631);
     EXPECT_EQ(p.config.db, "scores.db");
     EXPECT_FALSE(p.config.redis);
     EXPECT_EQ(p.config.scoreRange.min, -1000000);
