@@ -1,6 +1,7 @@
 #include "server/ScoreServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -73,6 +74,13 @@ ScoreServer::ScoreServer(Routes& routes, AccessLog& log, ServerOptions options)
     http.set_keep_alive_max_count(20);
     http.set_payload_max_length(0);
     http.set_tcp_nodelay(true);
+    // httplib's default also sets SO_REUSEPORT, with which a second service started on the
+    // same port by mistake would quietly take half the players (to its own file). Only
+    // SO_REUSEADDR: a restart may bind again at once, a second service fails to start.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         served = Served{&req, Clock::now(), "none"};

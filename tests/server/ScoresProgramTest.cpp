@@ -73,6 +73,12 @@ TEST(ScoresProgram, HelpAndBadArguments) {
         EXPECT_EQ(code, c.exitCode) << c.args[0] << ": " << out;
         EXPECT_NE(out.find("pocket-ronin-scores: "), std::string::npos) << out;
     }
+    // A port already taken is an error at once, not a service that never answers.
+    ScoresService first(kProgram, {"--db", dir.file("a.db")}, dir.file("first.txt"));
+    ASSERT_GT(first.port(), 0) << first.process().output();
+    auto [taken, out] = runToEnd(dir, {"--db", dir.file("b.db"), "--listen", "127.0.0.1:" + std::to_string(first.port())});
+    EXPECT_EQ(taken, 1) << out;
+    EXPECT_NE(out.find("cannot listen on"), std::string::npos) << out;
 }
 
 // Clients keep adding while the service is told to stop: every add it answered with 200
