@@ -1,0 +1,54 @@
+#pragma once
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/ScoreStore.h"
+
+namespace scores {
+
+// Boards and scores in one SQLite file: WAL, full syncs (an add that was answered is on
+// the disk), a busy timeout so that several processes may share the file, and only
+// parameterised statements. One connection writes, another reads beside it; adds that
+// arrive together are committed together (one sync for all of them).
+class SqliteStore : public ScoreStore {
+public:
+    // Opens or makes the file; throws StoreError when it cannot.
+    explicit SqliteStore(const std::string& file);
+    ~SqliteStore() override;
+
+    bool createBoard(const BoardCodes& codes) override;
+    std::optional<std::string> boardOfPrivateCode(std::string_view privateCode) override;
+    bool add(std::string_view publicCode, std::string_view name, std::int64_t score) override;
+    std::optional<std::vector<Entry>> top(std::string_view publicCode, int from, int count) override;
+    // Checkpoints the WAL into the main file and closes both connections.
+    void close() override;
+
+private:
+    struct Connection;
+    struct PendingAdd {
+        std::string board;
+        std::string name;
+        std::int64_t score;
+        bool done = false;
+        bool improved = false;
+        std::exception_ptr error;
+    };
+    static constexpr std::size_t kMaxBatch = 256;
+    void commitBatch(const std::vector<PendingAdd*>& batch);
+    bool addInTransaction(Connection& c, const PendingAdd& a);
+
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<PendingAdd*> queue_;
+    bool committing_ = false;
+    std::mutex writeMutex_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex readMutex_;
+    std::unique_ptr<Connection> reader_;
+};
+
+}  // namespace scores

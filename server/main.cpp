@@ -1,0 +1,118 @@
+// pocket-ronin-scores: the leaderboard service the game's client adds scores to and reads
+// its boards from. See server/README.md for running it for real players.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "server/AccessLog.h"
+#include "server/Config.h"
+#include "server/RateLimiter.h"
+#include "server/RedisStore.h"
+#include "server/Routes.h"
+#include "server/ScoreServer.h"
+#include "server/SqliteStore.h"
+
+namespace {
+
+std::unique_ptr<scores::ScoreStore> openStore(const scores::Config& c) {
+    if (c.redis)
+        return std::make_unique<scores::RedisStore>(c.redis->host, c.redis->port, c.threads, c.redisPassword);
+    return std::make_unique<scores::SqliteStore>(c.db);
+}
+
+int newBoard(const scores::Config& c) {
+    auto store = openStore(c);
+    // Two boards with one code are as likely as guessing one; asking again costs nothing.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        scores::BoardCodes codes = scores::newBoardCodes();
+        if (!store->createBoard(codes)) continue;
+        store->close();
+        std::cout << "private code: " << codes.privateCode << "\n"
+                  << "public code:  " << codes.publicCode << "\n";
+        return 0;
+    }
+    std::cerr << "pocket-ronin-scores: could not record a new board\n";
+    return 1;
+}
+
+int serve(const scores::Config& c) {
+    // Blocked here, before any thread starts, so that only the waiting thread below hears
+    // them; a client going away mid-reply must not end the service.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    scores::AccessLog log(c.log);
+    auto store = openStore(c);
+    scores::RateLimiter limiter(c.ratePerSecond, c.burst);
+    scores::Routes routes(*store, limiter, c.scoreRange);
+    scores::ScoreServer server(routes, log, {c.threads, c.queue, c.forwardedFor});
+    int port = server.bind(c.listen.host, c.listen.port);
+    if (port < 0) {
+        std::cerr << "pocket-ronin-scores: cannot listen on " << c.listen.host << ":" << c.listen.port << "\n";
+        return 1;
+    }
+    std::string where = c.listen.host;
+    where += ":";
+    where += std::to_string(port);
+    std::string note = "listening on ";
+    note += where;
+    note += c.redis ? " (Redis)" : " (SQLite)";
+    log.note(note);
+    std::cerr << "listening on " << where << std::endl;
+
+    std::atomic<bool> finished{false};
+    std::thread waiter([&] {
+        int which = 0;
+        sigwait(&stopSignals, &which);
+        if (finished) return;
+        log.note(which == SIGINT ? "stopping (SIGINT)" : "stopping (SIGTERM)");
+        server.stop();
+    });
+    server.run();
+    finished = true;
+    // Wakes the waiter when the server ended by itself.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    store->close();
+    log.note("stopped");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = scores::parseConfig(args, [](const std::string& name) -> std::optional<std::string> {
+        const char* v = std::getenv(name.c_str());
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    });
+    if (!parsed.error.empty()) {
+        std::cerr << "pocket-ronin-scores: " << parsed.error << "\n(--help tells the flags)\n";
+        return 2;
+    }
+    try {
+        switch (parsed.config.command) {
+            case scores::Command::Help:
+                std::cout << scores::usage();
+                return 0;
+            case scores::Command::NewBoard:
+                return newBoard(parsed.config);
+            case scores::Command::Serve:
+                return serve(parsed.config);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "pocket-ronin-scores: " << e.what() << "\n";
+        return 1;
+    }
+    return 1;
+}

@@ -1,0 +1,297 @@
+// The service on loopback, through a real HTTP client, against each store.
+#include "server/ScoreServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "host/http/EscapeForAddress.h"
+#include "server/AccessLog.h"
+#include "server/RateLimiter.h"
+#include "server/Routes.h"
+#include "support/ScoreServiceSupport.h"
+
+using namespace scores;
+using scores_testing::StoreKind;
+using scores_testing::TestStore;
+
+namespace {
+
+struct ServiceOptions {
+    double rate = 0;
+    double burst = 1;
+    bool forwardedFor = false;
+};
+
+// A service on a free port of 127.0.0.1 with its own store and log file.
+class Service {
+public:
+    Service(TestStore& store, ServiceOptions o)
+        : limiter_(o.rate, o.burst), routes_(store.store(), limiter_, {}), log_(dir_.file("access.log")),
+          server_(routes_, log_, {4, 16, o.forwardedFor}) {
+        port_ = server_.bind("127.0.0.1", 0);
+        thread_ = std::thread([this] { server_.run(); });
+    }
+    ~Service() { stop(); }
+    // Waits for the requests under way, and for their log lines (written after the reply).
+    void stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string log() const {
+        std::ifstream in(dir_.file("access.log"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    httplib::Client client() const {
+        httplib::Client c("127.0.0.1", port_);
+        // The paths are sent as the game sends them, escaped already.
+        c.set_url_encode(false);
+        return c;
+    }
+
+private:
+    scores_testing::ScratchDir dir_;
+    RateLimiter limiter_;
+    Routes routes_;
+    AccessLog log_;
+    ScoreServer server_;
+    int port_ = -1;
+    std::thread thread_;
+};
+
+class ScoreServerTest : public testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        signal(SIGPIPE, SIG_IGN);
+        store_ = std::make_unique<TestStore>(GetParam());
+        if (!store_->skipReason().empty()) {
+            if (scores_testing::redisRequired()) FAIL() << store_->skipReason();
+            GTEST_SKIP() << store_->skipReason();
+        }
+        board_ = store_->newBoard();
+    }
+    std::unique_ptr<Service> start(ServiceOptions o = {}) {
+        auto s = std::make_unique<Service>(*store_, o);
+        EXPECT_GT(s->port(), 0);
+        return s;
+    }
+    std::string addPath(const std::string& name, const std::string& score) const {
+        return "/lb/" + board_.privateCode + "/add/" + host::escapeForAddress(name) + "/" + score;
+    }
+    std::string pipePath(const std::string& from = "0", const std::string& count = "10") const {
+        return "/lb/" + board_.publicCode + "/pipe/" + from + "/" + count;
+    }
+    static int status(httplib::Client& c, const std::string& path) {
+        auto r = c.Get(path.c_str());
+        return r ? r->status : -1;
+    }
+    static std::string body(httplib::Client& c, const std::string& path) {
+        auto r = c.Get(path.c_str());
+        return r && r->status == 200 ? r->body : "(failed)";
+    }
+
+    std::unique_ptr<TestStore> store_;
+    BoardCodes board_;
+};
+
+}  // namespace
+
+TEST_P(ScoreServerTest, AddsAndReadsAsTheGameDoes) {
+    auto service = start();
+    auto c = service->client();
+    for (auto [name, score] : std::vector<std::pair<std::string, std::string>>{
+             {"Bo Bo/1", "5"}, {"\xc3\xa9", "7"}, {"kenji", "3"}, {"kenji", "2"}, {"yuki", "7"}, {"neg", "-5"}})
+        EXPECT_EQ(status(c, addPath(name, score)), 200) << name;
+    auto r = c.Get(pipePath().c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(r->body, "\xc3\xa9|7\nyuki|7\nBo Bo/1|5\nkenji|3\nneg|-5\n");
+    EXPECT_EQ(body(c, pipePath("1", "2")), "yuki|7\nBo Bo/1|5\n");
+    EXPECT_EQ(body(c, pipePath("5", "10")), "");
+    // Upper-case escapes are read the same way.
+    EXPECT_EQ(status(c, "/lb/" + board_.privateCode + "/add/Bo+Bo%2F1/9"), 200);
+    EXPECT_EQ(body(c, pipePath("0", "1")), "Bo Bo/1|9\n");
+}
+
+TEST_P(ScoreServerTest, CountsAreCutAtOneHundred) {
+    for (int i = 0; i < 120; ++i) store_->store().add(board_.publicCode, "p" + std::to_string(i), i);
+    auto service = start();
+    auto c = service->client();
+    std::string all = body(c, pipePath("0", "1000"));
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 100);
+    EXPECT_EQ(all.substr(0, 9), "p119|119\n");
+    EXPECT_EQ(body(c, pipePath("119", "100")), "p0|0\n");
+    EXPECT_EQ(body(c, pipePath("0", "0")), "");
+}
+
+TEST_P(ScoreServerTest, AnEmptyBoardReadsAsNothing) {
+    auto service = start();
+    auto c = service->client();
+    auto r = c.Get(pipePath().c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "");
+}
+
+TEST_P(ScoreServerTest, WrongCodesGetTheSameRefusal) {
+    auto service = start();
+    auto c = service->client();
+    BoardCodes stranger = newBoardCodes();
+    std::string near = board_.privateCode;
+    near[10] = near[10] == 'x' ? 'y' : 'x';
+    std::vector<std::string> wrong{stranger.privateCode, near, board_.privateCode.substr(0, 43),
+                                   board_.privateCode + "a", board_.publicCode, "%41" + board_.privateCode.substr(1)};
+    for (const auto& code : wrong) {
+        auto r = c.Get(("/lb/" + code + "/add/kenji/5").c_str());
+        ASSERT_TRUE(r) << code;
+        EXPECT_EQ(r->status, 403) << code;
+        EXPECT_EQ(r->body, "Forbidden\n") << code;
+    }
+    // Reads take the public code only.
+    EXPECT_EQ(status(c, "/lb/" + stranger.publicCode + "/pipe/0/10"), 404);
+    EXPECT_EQ(status(c, "/lb/" + board_.privateCode + "/pipe/0/10"), 404);
+    EXPECT_EQ(body(c, pipePath()), "");
+}
+
+TEST_P(ScoreServerTest, MalformedRequestsAreRefused) {
+    auto service = start();
+    auto c = service->client();
+    const std::string add = "/lb/" + board_.privateCode + "/add/";
+    const std::string pipe = "/lb/" + board_.publicCode + "/pipe/";
+    struct Case {
+        std::string path;
+        int status;
+    };
+    for (const Case& k : {
+             Case{"/", 404},
+             Case{"/lb/", 404},
+             Case{"/lb", 404},
+             Case{pipe + "0", 404},
+             Case{pipe + "0/10/", 404},
+             Case{pipe + "0/10/x", 404},
+             Case{"/LB/" + board_.publicCode + "/pipe/0/10", 404},
+             Case{"/lb/" + board_.privateCode + "/remove/kenji/5", 404},
+             Case{add + "kenji", 404},
+             Case{pipe + "x/10", 400},
+             Case{pipe + "-1/10", 400},
+             Case{pipe + "2000000/10", 400},
+             Case{add + "/5", 400},
+             Case{add + "abcdefghijklm/5", 400},
+             Case{add + "%0a/5", 400},
+             Case{add + "%c3/5", 400},
+             Case{add + "%zz/5", 400},
+             Case{add + "kenji/1000001", 400},
+             Case{add + "kenji/-1000001", 400},
+             Case{add + "kenji/5.5", 400},
+             Case{add + "kenji/", 400},
+         }) {
+        EXPECT_EQ(status(c, k.path), k.status) << k.path;
+    }
+    // Only GET: other methods are refused, and any body is refused before it is read.
+    EXPECT_EQ(c.Post((pipe + "0/10").c_str())->status, 405);
+    EXPECT_EQ(c.Delete((pipe + "0/10").c_str())->status, 405);
+    EXPECT_EQ(c.Post((add + "kenji/5").c_str(), "x", "text/plain")->status, 413);
+    EXPECT_EQ(body(c, pipePath()), "");
+}
+
+TEST_P(ScoreServerTest, OverlongPathsAreRefusedAndTheServiceGoesOn) {
+    auto service = start();
+    auto c = service->client();
+    EXPECT_EQ(status(c, "/lb/" + board_.privateCode + "/add/" + std::string(600, 'a') + "/5"), 414);
+    // Far past what httplib reads of a request line at all.
+    EXPECT_EQ(status(c, "/lb/" + std::string(20000, 'a')), 414);
+    EXPECT_EQ(status(c, addPath("kenji", "5")), 200);
+    EXPECT_EQ(body(c, pipePath()), "kenji|5\n");
+}
+
+TEST_P(ScoreServerTest, AFloodOfAddsIsHeldBackAndRecovers) {
+    auto service = start({2, 3});
+    auto c = service->client();
+    std::vector<int> statuses;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) statuses.push_back(status(c, addPath("kenji", std::to_string(i))));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 3), (std::vector<int>{200, 200, 200}));
+    // The burst, and what 2 adds a second refilled while the flood went on (however slow
+    // the machine): everything else was held back.
+    auto passed = std::count(statuses.begin(), statuses.end(), 200);
+    EXPECT_LE(passed, 3 + static_cast<long>(seconds * 2) + 1) << seconds << " s";
+    EXPECT_EQ(passed + std::count(statuses.begin(), statuses.end(), 429), 20);
+    // Reads are not held back.
+    EXPECT_EQ(status(c, pipePath()), 200);
+    // Wrong codes draw on the same bucket, so guessing is held back too.
+    EXPECT_EQ(status(c, "/lb/" + newBoardCodes().privateCode + "/add/kenji/5"), 429);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(status(c, addPath("kenji", "100")), 200);
+}
+
+TEST_P(ScoreServerTest, BehindAProxyEachPlayerHasABucket) {
+    struct Case {
+        bool forwardedFor;
+        int secondPlayer;  // the status of the second player's first add
+    };
+    for (Case k : {Case{true, 200}, Case{false, 429}}) {
+        auto service = start({0.001, 1, k.forwardedFor});
+        auto c = service->client();
+        auto add = [&](const std::string& chain) {
+            auto r = c.Get(addPath("p", "1").c_str(), {{"X-Forwarded-For", chain}});
+            return r ? r->status : -1;
+        };
+        EXPECT_EQ(add("203.0.113.9, 198.51.100.1"), 200);
+        // The proxy's own entry (the last) tells players apart; what a client wrote before it does not.
+        EXPECT_EQ(add("203.0.113.9, 198.51.100.1"), 429);
+        EXPECT_EQ(add("203.0.113.10, 198.51.100.1"), 429);
+        EXPECT_EQ(add("198.51.100.2"), k.secondPlayer) << k.forwardedFor;
+    }
+}
+
+TEST_P(ScoreServerTest, ManyClientsAtOnceLoseNothing) {
+    auto service = start();
+    constexpr int kClients = 8, kAdds = 12;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kClients; ++t)
+        threads.emplace_back([&, t] {
+            auto c = service->client();
+            for (int i = 0; i < kAdds; ++i) {
+                ok += status(c, addPath("c" + std::to_string(t) + "n" + std::to_string(i), std::to_string(t * 100 + i))) == 200;
+                ok += status(c, addPath("shared", std::to_string(10000 + t * 100 + i))) == 200;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, kClients * kAdds * 2);
+    auto c = service->client();
+    std::string all = body(c, pipePath("0", "100"));
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), kClients * kAdds + 1);
+    EXPECT_EQ(all.substr(0, all.find('\n')), "shared|" + std::to_string(10000 + (kClients - 1) * 100 + kAdds - 1));
+}
+
+TEST_P(ScoreServerTest, TheLogNamesRoutesNeverCodes) {
+    auto service = start({1, 1});
+    auto c = service->client();
+    status(c, addPath("kenji", "5"));
+    status(c, addPath("kenji", "6"));
+    status(c, pipePath());
+    status(c, "/lb/" + board_.privateCode + "/nothing");
+    status(c, "/lb/" + newBoardCodes().privateCode + "/add/x/1");
+    service->stop();
+    std::string log = service->log();
+    EXPECT_NE(log.find("127.0.0.1 add 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1 add 429 "), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1 pipe 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1 none 404 "), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
+    EXPECT_EQ(log.find(board_.privateCode.substr(0, 8)), std::string::npos) << log;
+    EXPECT_EQ(log.find(board_.publicCode.substr(0, 8)), std::string::npos) << log;
+    EXPECT_EQ(log.find("kenji"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreServerTest, testing::Values(StoreKind::Sqlite, StoreKind::Redis),
+                         [](const testing::TestParamInfo<StoreKind>& info) {
+                             return std::string(scores_testing::storeKindName(info.param));
+                         });
