@@ -31,14 +31,18 @@ void loadInstallationConfig(App& app, std::vector<std::string>& errors) {
             report("config/settings.json: " + err);
     }
     if (!app.options().dataDir.empty()) {
-        std::string local = app.options().dataDir + "/settings.json";
-        std::string missing;
-        if (auto text = readWholeFile(local, missing)) {
-            DataValue v;
-            if (parseJson(*text, v, err))
-                app.settings().merge(v);
-            else
-                report(local + ": " + err);
+        // The board of the score service that ./play.sh runs beside the game, then the
+        // player's own settings, which win over it.
+        for (const char* name : {"/local-board.json", "/settings.json"}) {
+            std::string local = app.options().dataDir + name;
+            std::string missing;
+            if (auto text = readWholeFile(local, missing)) {
+                DataValue v;
+                if (parseJson(*text, v, err))
+                    app.settings().merge(v);
+                else
+                    report(local + ": " + err);
+            }
         }
     }
     if (app.assets().exists("config/layers.json")) {

@@ -30,3 +30,36 @@ TEST(InstallationConfig, TheProfileSettingsCapTheLogFile) {
         testing_support::removeFolder(dir);
     }
 }
+
+// The local service's board comes before the player's own settings: a service the player
+// set up themselves wins, and a broken board file is named and changes nothing.
+TEST(InstallationConfig, TheLocalBoardComesBeforeThePlayersSettings) {
+    struct Case {
+        const char* board;
+        const char* settings;  // null: no settings file
+        const char* webURL;
+        const char* code;
+        bool refused;
+    };
+    const char* board = R"({"leaderboard": {"webURL": "http://127.0.0.1:9000/lb/", "privateCode": "local"}})";
+    for (Case c : {Case{board, nullptr, "http://127.0.0.1:9000/lb/", "local", false},
+                   Case{board, R"({"leaderboard": {"webURL": "https://scores.example.org/lb/", "privateCode": "mine"}})",
+                        "https://scores.example.org/lb/", "mine", false},
+                   Case{"{not json", nullptr, "http://127.0.0.1:8631/lb/", "", true}}) {
+        SCOPED_TRACE(c.board);
+        std::string dir = testing_support::makeTempFolder();
+        testing_support::writeFile(dir + "/local-board.json", c.board);
+        if (c.settings) testing_support::writeFile(dir + "/settings.json", c.settings);
+        {
+            TestApp::Options o;
+            o.dataDir = dir;
+            TestApp t(o);
+            EXPECT_EQ(t.app().settings().text("leaderboard.webURL"), c.webURL);
+            EXPECT_EQ(t.app().settings().text("leaderboard.privateCode"), c.code);
+            std::size_t said = 0;
+            for (const auto& e : host::sceneData(t.app()).configErrors()) said += e.find("local-board.json") != std::string::npos;
+            EXPECT_EQ(said, c.refused ? 1u : 0u);
+        }
+        testing_support::removeFolder(dir);
+    }
+}
