@@ -158,23 +158,8 @@ TEST_F(SampleMap, NothingThrownAboutTheVillageCanLeaveIt) {
     for (float x = -1.4f; x < kWidth + 1.5f; x += 0.25f)
         EXPECT_FALSE(physics().overlapPoint({x, kCeiling + 0.05f}).empty()) << "no ceiling at x = " << x;
 
-    std::vector<host::Object*> thrown;
-    const Vec2 from[] = {{1, 0.5f}, {25.5f, -1}, {48, 0.5f}, {67, 3}, {100, 6}, {kWidth - 1, 0.5f}};
-    int n = 0;
-    for (Vec2 p : from)
-        for (int k = 0; k < 8; ++k) {
-            const float angle = static_cast<float>(k) * 0.785398f + 0.3f;
-            std::string name = "Thrown";
-            name += std::to_string(n++);
-            host::Object& o = t.app().createObject(name);
-            o.transform().setPosition({p.x, p.y, 0});
-            auto& body = o.add<host::Body>();
-            body.setMass(1);
-            body.setBullet(true);
-            o.add<host::BoxShape>().setSize({0.3f, 0.3f});
-            body.setVelocity({std::cos(angle) * 40, std::sin(angle) * 40});
-            thrown.push_back(&o);
-        }
+    std::vector<host::Object*> thrown = testing_support::throwBodiesFrom(
+        t, {{1, 0.5f}, {25.5f, -1}, {48, 0.5f}, {67, 3}, {100, 6}, {kWidth - 1, 0.5f}});
     t.stepSeconds(3);
     for (host::Object* o : thrown) {
         Vec2 at = o->transform().position().xy();

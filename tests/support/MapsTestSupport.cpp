@@ -1,10 +1,12 @@
 #include "support/MapsTestSupport.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "host/data/SceneData.h"
 #include "host/draw/Picture.h"
 #include "host/draw/TileLayerRenderer.h"
+#include "host/physics/Body.h"
 #include "host/physics/BoxShape.h"
 #include "host/draw/DrawSetup.h"
 #include "host/physics/Physics.h"
@@ -138,6 +140,26 @@ std::vector<std::string> tileSetCutProblems(TestApp& t, const std::string& mapFi
         }
     }
     return problems;
+}
+
+std::vector<host::Object*> throwBodiesFrom(TestApp& t, const std::vector<host::Vec2>& from) {
+    std::vector<host::Object*> thrown;
+    int n = 0;
+    for (host::Vec2 p : from)
+        for (int k = 0; k < 8; ++k) {
+            const float angle = static_cast<float>(k) * 0.785398f + 0.3f;
+            std::string name = "Thrown";
+            name += std::to_string(n++);
+            host::Object& o = t.app().createObject(name);
+            o.transform().setPosition({p.x, p.y, 0});
+            auto& body = o.add<host::Body>();
+            body.setMass(1);
+            body.setBullet(true);
+            o.add<host::BoxShape>().setSize({0.3f, 0.3f});
+            body.setVelocity({std::cos(angle) * 40, std::sin(angle) * 40});
+            thrown.push_back(&o);
+        }
+    return thrown;
 }
 
 }  // namespace testing_support

@@ -48,6 +48,11 @@ struct SceneryLayer {
 // sorting layer, a collision box or the "Obstacle" tag. One text per problem; empty when all hold.
 std::vector<std::string> sceneryLayerProblems(TestApp& t, const std::vector<SceneryLayer>& layers);
 
+// Small bodies thrown at 40 units a second in eight directions from each point (as
+// bullets, so they do not pass through thin walls), named "Thrown<n>": what an enclosed
+// map must hold in. Run the frames, then look where they are.
+std::vector<host::Object*> throwBodiesFrom(TestApp& t, const std::vector<host::Vec2>& from);
+
 std::vector<std::string> tileSetCutProblems(TestApp& t, const std::string& mapFile, const std::string& sheet,
                                             const std::vector<std::string>& frames);
 
