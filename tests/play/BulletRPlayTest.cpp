@@ -8,8 +8,8 @@
 #include "host/ui/Text.h"
 #include "host/ui/Ui.h"
 #include "state/staticinfo.h"
+#include "support/ProfilePlayTest.h"
 #include "support/StoreTestSupport.h"
-#include "support/TempFolderTest.h"
 #include "support/TestApp.h"
 #include "support/UiTestSupport.h"
 
@@ -20,39 +20,17 @@ namespace {
 
 // A player with 97 shuriken and no doubling yet on the ammunition screen, come from the
 // title so that the profile's holder is there.
-class BulletRPlay : public testing_support::TempFolderTest {
+class BulletRPlay : public testing_support::ProfilePlayTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        {
-            TestApp before(testing_support::storeAppOptions(dir));
-            host::Store& s = *before.app().service<host::Store>();
-            s.setInt("Fnish", 0);
-            s.setInt("Named", 0);
+        ProfilePlayTest::SetUp();
+        storeProfile([](host::Store& s) {
             s.setFloat("Coin", 100);
             s.setFloat("Ammo", 97);
             s.setFloat("MultiplerBullet", 1);
             s.setFloat("Sound", 1);
-            s.commit();
-        }
-        TestApp::Options o;
-        o.services = true;
-        o.dataDir = dir;
-        t = std::make_unique<TestApp>(o);
-        ASSERT_TRUE(t->loadScene("Title")) << testing::PrintToString(t->errors());
-        t->step(3);
-        ASSERT_TRUE(t->loadScene("BulletR")) << testing::PrintToString(t->errors());
-        t->step(2);
-    }
-    void TearDown() override {
-        t.reset();
-        TempFolderTest::TearDown();
-    }
-    void tap(const char* key) {
-        t->input().keyDown(key);
-        t->step();
-        t->input().keyUp(key);
-        t->step();
+        });
+        enterFromTitle("BulletR");
     }
     std::string text(const char* path) { return t->component<host::Text>(path)->text(); }
     std::string texts() {
@@ -60,8 +38,6 @@ protected:
                text("AmmoUi/Panel/Price");
     }
     void click(const char* path) { testing_support::click(*t, testing_support::centreOf(*t, path)); }
-
-    std::unique_ptr<TestApp> t;
 };
 
 }  // namespace

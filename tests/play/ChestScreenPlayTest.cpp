@@ -11,8 +11,7 @@
 #include "host/ui/Text.h"
 #include "host/ui/WorldText.h"
 #include "state/staticinfo.h"
-#include "support/StoreTestSupport.h"
-#include "support/TempFolderTest.h"
+#include "support/ProfilePlayTest.h"
 #include "support/TestApp.h"
 #include "support/UiTestSupport.h"
 
@@ -23,48 +22,25 @@ namespace {
 // A player holding one chest and 100 coins, on the chest screen. The menu's chest button
 // (which spends the chest on the way in) is the menu's: the screen is loaded straight
 // after the title, with a fixed seed.
-class ChestScreenPlay : public testing_support::TempFolderTest {
+class ChestScreenPlay : public testing_support::ProfilePlayTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        {
-            TestApp before(testing_support::storeAppOptions(dir));
-            host::Store& s = *before.app().service<host::Store>();
-            s.setInt("Fnish", 0);
-            s.setInt("Named", 0);
+        ProfilePlayTest::SetUp();
+        storeProfile([](host::Store& s) {
             s.setFloat("Coin", 100);
             s.setFloat("Sound", 1);
             s.setInt("ChestAmount", 1);
-            s.commit();
-        }
-        TestApp::Options o;
-        o.services = true;
-        o.dataDir = dir;
-        o.seed = 12345;
-        t = std::make_unique<TestApp>(o);
-        ASSERT_TRUE(t->loadScene("Title")) << testing::PrintToString(t->errors());
-        t->step(3);
-        ASSERT_TRUE(t->loadScene("Endless1")) << testing::PrintToString(t->errors());
-        t->step(2);
-    }
-    void TearDown() override {
-        t.reset();
-        TempFolderTest::TearDown();
+        });
+        enterFromTitle("Endless1", 12345);
     }
 
     // One tap of the chest, each a way a player has: a click on it, Space, Enter, the
     // controller's A.
     void tapChest(int way) {
-        auto key = [&](const char* k) {
-            t->input().keyDown(k);
-            t->step();
-            t->input().keyUp(k);
-            t->step();
-        };
         switch (way % 4) {
         case 0: testing_support::click(*t, testing_support::centreOf(*t, "ChestUi/Tap")); break;
-        case 1: key("space"); break;
-        case 2: key("return"); break;
+        case 1: tap("space"); break;
+        case 2: tap("return"); break;
         default: {
             host::Controllers& c = testing_support::routerOf(*t).controllers();
             c.buttonDown(0, "a");
@@ -84,7 +60,6 @@ protected:
     std::string counter() { return t->component<host::Text>("ChestUi/Coins/Count")->text(); }
     std::string picture() { return t->component<host::SpriteRenderer>("Chest/Box")->picture().name(); }
 
-    std::unique_ptr<TestApp> t;
 };
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "state/staticinfo.h"
+#include "support/ProfilePlayTest.h"
 #include "support/StoreTestSupport.h"
-#include "support/TempFolderTest.h"
 #include "support/TestApp.h"
 #include "support/UiTestSupport.h"
 
@@ -25,15 +25,11 @@ namespace {
 
 // A returning player with 5000 coins and only the weapons everyone has comes into the shop
 // from the title, as the holder of the profile has to be there.
-class ShopPlay : public testing_support::TempFolderTest {
+class ShopPlay : public testing_support::ProfilePlayTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        {
-            TestApp before(testing_support::storeAppOptions(dir));
-            host::Store& s = *before.app().service<host::Store>();
-            s.setInt("Fnish", 0);
-            s.setInt("Named", 0);
+        ProfilePlayTest::SetUp();
+        storeProfile([](host::Store& s) {
             s.setText("Name", "Kenji");
             s.setFloat("Ammo", 10);
             s.setFloat("MultiplerBullet", 1);
@@ -41,28 +37,10 @@ protected:
             s.setFloat("Sound", 1);
             s.setInt("Gun3", 1);
             s.setInt("Gun4", 1);
-            s.commit();
-        }
-        TestApp::Options o;
-        o.services = true;
-        o.dataDir = dir;
-        t = std::make_unique<TestApp>(o);
-        ASSERT_TRUE(t->loadScene("Title")) << testing::PrintToString(t->errors());
-        t->step(3);
-        ASSERT_TRUE(t->loadScene("Shop")) << testing::PrintToString(t->errors());
-        t->step(2);
-    }
-    void TearDown() override {
-        t.reset();
-        TempFolderTest::TearDown();
+        });
+        enterFromTitle("Shop");
     }
 
-    void tap(const char* key) {
-        t->input().keyDown(key);
-        t->step();
-        t->input().keyUp(key);
-        t->step();
-    }
     std::string coins() { return t->component<host::Text>("ShopUi/Coins/Count")->text(); }
     bool owned(int weapon) { return std::count(staticinfo::Guns.begin(), staticinfo::Guns.end(), weapon) == 1; }
     host::Color card(const char* item) { return t->component<host::SpriteRenderer>(item)->color(); }
@@ -78,7 +56,6 @@ protected:
         return host::Camera::main(t->app())->worldToScreen(t->path(item)->transform().position());
     }
 
-    std::unique_ptr<TestApp> t;
 };
 
 const host::Color kOrange{1, 0.5f, 0, 1};
