@@ -19,6 +19,10 @@ std::string optionsHelp() {
   --screenshot FRAME:FILE  save a PNG of frame FRAME (repeatable)
   --log FILE               write the log to FILE (default: pocket-ronin.log in the data folder)
   --verbose                also print the log to the console
+  --record FILE            also write the record of each endless run to FILE
+  --replay FILE            play a run record back from its start state
+  --verify                 with --replay: headless and as fast as it goes; print the level,
+                           the high score and the fingerprint of the end state
   --check                  load every scene and template, list all problems, exit 1 if any
   --help                   this text
 )";
@@ -90,6 +94,12 @@ ParseResult parseOptions(int argc, char** argv, host::RunConfig& config, std::st
             if (!value(config.assetsDir)) return ParseResult::Error;
         } else if (arg == "--script") {
             if (!value(config.scriptFile)) return ParseResult::Error;
+        } else if (arg == "--record") {
+            if (!value(config.recordFile)) return ParseResult::Error;
+        } else if (arg == "--replay") {
+            if (!value(config.replayFile)) return ParseResult::Error;
+        } else if (arg == "--verify") {
+            config.verify = true;
         } else if (arg == "--log") {
             if (!value(config.logFile)) return ParseResult::Error;
         } else if (arg == "--screenshot") {
@@ -107,6 +117,18 @@ ParseResult parseOptions(int argc, char** argv, host::RunConfig& config, std::st
             message = "unknown option '" + std::string(arg) + "' (see --help)";
             return ParseResult::Error;
         }
+    }
+    if (config.verify && config.replayFile.empty()) {
+        message = "--verify needs --replay FILE";
+        return ParseResult::Error;
+    }
+    // A record says where, how and from what its run starts.
+    if (!config.replayFile.empty() &&
+        (!config.scene.empty() || config.dt || config.seedGiven || config.frames || !config.scriptFile.empty() ||
+         !config.recordFile.empty() || config.check)) {
+        message = "--replay takes its scene, frame time, seed, frames and inputs from the record; "
+                  "--scene, --dt, --seed, --frames, --script, --record and --check do not go with it";
+        return ParseResult::Error;
     }
     return ParseResult::Run;
 }

@@ -2,6 +2,7 @@
 
 #include "game/GameClasses.h"
 #include "game/Options.h"
+#include "game/RecordedRuns.h"
 #include "host/platform/Program.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     }
     host::GameSetup setup;
     setup.registerClasses = game::registerGameClasses;
+    setup.run = game::recordedRunHooks();
     return host::runProgram(config, setup);
 }

@@ -57,6 +57,9 @@ public:
     void update() override;
     void contactBegin(const host::Contact& c) override;
 
+    // The player is dead and the end of the run has come (the end screen's second is up).
+    bool runOver() const { return TimerBool && Timer2 < 0; }
+
     void Jump();
     void FireBullet();
     void FireFunction();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/core/Behaviour.h"
+#include "host/core/InputJournal.h"
 
 namespace host {
 
@@ -60,7 +61,9 @@ void App::runFrame(float unscaledDelta) {
     if (!inputQueue_.empty()) {
         auto queue = std::move(inputQueue_);
         inputQueue_.clear();
+        inInputPhase_ = true;
         for (auto& action : queue) action();
+        inInputPhase_ = false;
     }
 
     runPhysicsSteps();
@@ -140,10 +143,42 @@ void App::resume() {
 
 void App::tap(Object& o) {
     if (!o.alive() || o.removalPending()) return;
+    noteInput("tap " + o.path());
+    InputMute mute(*this);
     for (const auto& c : o.components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get());
             b && b->wasCreated() && b->running() && b->hasHook(Behaviour::kTapped))
             b->tapped();
+}
+
+void App::setInputJournal(InputJournal* journal) {
+    journal_ = journal;
+    if (journal)
+        input_.setKeyListener([this](std::string line) { noteInput(std::move(line)); });
+    else
+        input_.setKeyListener(nullptr);
+}
+
+void App::noteInput(std::string line) {
+    if (!journal_ || inputMutes_ > 0) return;
+    // Between frames input belongs to the frame about to run; inside one only the input
+    // phase takes input.
+    if (inFrame_ && !inInputPhase_) return;
+    journal_->noted(inFrame_ ? time_.frame_ : time_.frame_ + 1, std::move(line));
+}
+
+void App::restartSimulation(std::uint64_t seed) {
+    random_.reseed(seed);
+    random_.clearQueued();
+    presentationRandom_.reseed(seed ^ 0x9e3779b97f4a7c15ull);
+    physicsClock_ = 0;
+    time_.stepFraction_ = 0;
+    time_.scale_ = 1;
+    scheduler_.shiftClock(-time_.now_);
+    time_.moved_ -= time_.now_;
+    time_.now_ = 0;
+    input_.clear();
+    for (auto& s : serviceOrder_) s->simulationRestarted();
 }
 
 bool App::runAfterRenderHooks(Object& camera, RenderTarget& source, RenderTarget& destination) {

@@ -27,6 +27,7 @@
 namespace host {
 
 class Behaviour;
+class InputJournal;
 class RenderTarget;
 class SceneSource;
 
@@ -147,6 +148,33 @@ public:
     // A tap or click on an object: its behaviours' tapped hooks.
     void tap(Object& o);
 
+    // ---- the input journal (the run recorder)
+    // Hears the inputs of every frame as script lines: keys as they arrive, and the presses
+    // and taps that pointers, fingers, controllers and scripts make in the input phase.
+    // What game code does in its own hooks is not input and is not heard.
+    void setInputJournal(InputJournal* journal);
+    InputJournal* inputJournal() const { return journal_; }
+    // Tells the journal of one input; ignored outside the input phase and while muted.
+    void noteInput(std::string line);
+    // While one lives, nothing is noted: a press that follows from a key (which is
+    // noted itself), or a handler's own presses inside a noted one.
+    class InputMute {
+    public:
+        explicit InputMute(App& app) : app_(app) { ++app_.inputMutes_; }
+        ~InputMute() { --app_.inputMutes_; }
+        InputMute(const InputMute&) = delete;
+        InputMute& operator=(const InputMute&) = delete;
+
+    private:
+        App& app_;
+    };
+
+    // Puts back everything between frames that a run's simulation reads and that would
+    // otherwise carry over from the scenes before: the random sources (from `seed`), the
+    // game clock and the physics step's backlog, the time scale, held input, and each
+    // service's own (Service::simulationRestarted). Timers keep their remaining time.
+    void restartSimulation(std::uint64_t seed);
+
     // ---- services
     // A service by its class, or by an interface it was exposed as; null when absent.
     template <class S>
@@ -229,6 +257,9 @@ private:
     bool inFrame_ = false;
     bool suspended_ = false;
     bool shutDown_ = false;
+    bool inInputPhase_ = false;
+    int inputMutes_ = 0;
+    InputJournal* journal_ = nullptr;
     double physicsClock_ = 0;
 
     std::unordered_map<std::type_index, void*> services_;

@@ -23,6 +23,9 @@ public:
     // How far the game clock is between the last physics step and the next (0..1), for
     // drawing bodies smoothly between steps.
     float stepFraction() const { return stepFraction_; }
+    // How far the game clock has been moved in all (a recorded run starts it again at 0):
+    // a wait that began before a move adds the move to its end.
+    double moved() const { return moved_; }
 
 private:
     friend class App;
@@ -35,6 +38,7 @@ private:
     std::uint64_t frame_ = 0;
     bool inPhysicsStep_ = false;
     float stepFraction_ = 0;
+    double moved_ = 0;
 };
 
 }  // namespace host

@@ -11,13 +11,17 @@ std::string Input::normalise(std::string_view name) {
 }
 
 void Input::keyDown(std::string_view name) {
-    auto& k = keys_[normalise(name)];
+    std::string key = normalise(name);
+    if (keyListener_) keyListener_("key down " + key);
+    auto& k = keys_[key];
     if (!k.held) k.pressed = true;
     k.held = true;
 }
 
 void Input::keyUp(std::string_view name) {
-    auto& k = keys_[normalise(name)];
+    std::string key = normalise(name);
+    if (keyListener_) keyListener_("key up " + key);
+    auto& k = keys_[key];
     if (k.held) k.released = true;
     k.held = false;
 }
@@ -30,6 +34,11 @@ void Input::pointerDown() {
 void Input::pointerUp() {
     if (pointerHeld_) pointerReleased_ = true;
     pointerHeld_ = false;
+}
+
+void Input::clear() {
+    keys_.clear();
+    pointerHeld_ = pointerPressed_ = pointerReleased_ = false;
 }
 
 void Input::releaseAll() {

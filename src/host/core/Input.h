@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ public:
     void releaseAll();
     // Clears the this-frame flags; the app calls it after each frame.
     void endFrame();
+    // Forgets every key and the pointer's state without reporting releases: a recorded
+    // run starts from nothing held, whatever the player held as it came in.
+    void clear();
+    // Hears every key change as a script line ("key down d"), for the run recorder.
+    void setKeyListener(std::function<void(std::string)> listener) { keyListener_ = std::move(listener); }
 
     bool held(std::string_view key) const;
     bool pressed(std::string_view key) const;
@@ -44,6 +50,7 @@ private:
     };
     const KeyState* find(std::string_view key) const;
     std::map<std::string, KeyState, std::less<>> keys_;
+    std::function<void(std::string)> keyListener_;
     Vec2 pointer_{};
     bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
 };

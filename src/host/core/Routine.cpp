@@ -11,7 +11,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     }
     const GameTime* c = clock;
     double until = c->now() + static_cast<double>(w.seconds);
-    ready = [c, until] { return c->now() >= until; };
+    ready = [c, until, moved = c->moved()] { return c->now() >= until + (c->moved() - moved); };
     return {};
 }
 

@@ -133,3 +133,11 @@ void Scheduler::clear() {
 }
 
 }  // namespace host
+
+namespace host {
+
+void Scheduler::shiftClock(double seconds) {
+    for (auto& r : repeaters_) r->next += seconds;
+}
+
+}  // namespace host

@@ -39,6 +39,8 @@ public:
     // Drops the routines and timers of behaviours that are gone.
     void forgetTheDead();
     void clear();
+    // The game clock moved by `seconds`: repeating timers keep the time they had left.
+    void shiftClock(double seconds);
 
 private:
     struct RoutineEntry;

@@ -29,6 +29,9 @@ public:
     // The app lost the focus or went to the background, and came back.
     virtual void appSuspended() {}
     virtual void appResumed() {}
+    // A recorded run begins: drop whatever of the scenes before would reach its
+    // simulation (App::restartSimulation).
+    virtual void simulationRestarted() {}
 };
 
 }  // namespace host

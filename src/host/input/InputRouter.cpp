@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
@@ -255,6 +256,8 @@ void InputRouter::keys() {
     Input& in = app_.input();
     // Enter on the focused button presses it once, even when Enter is one of its keys.
     Element* submitted = nullptr;
+    // What keys do is heard as the keys themselves: a replay's keys do it again.
+    std::optional<App::InputMute> keysOnly(std::in_place, app_);
     if (TextInput* t = u ? u->textFocus() : nullptr) {
         // Keys that scripts (and keyboards) send while a field has the keyboard.
         if (in.pressed("backspace")) t->backspace();
@@ -280,6 +283,7 @@ void InputRouter::keys() {
     // With no menu to move in, the d-pad (and the left stick's pushes) press the buttons
     // mapped to its directions: a screen that is not a menu of buttons, like the shop's
     // items, takes its moves that way.
+    keysOnly.reset();
     for (auto [dx, dy] : controllers_.takeStickMoves())
         if (u && !u->moveFocus(dx, dy)) pressMapped(dx < 0 ? "dpleft" : dx > 0 ? "dpright" : dy < 0 ? "dpup" : "dpdown");
     for (const auto& p : controllers_.takePresses()) {
@@ -299,6 +303,7 @@ void InputRouter::keys() {
     }
     // Keys mapped to on-screen buttons press them, as a finger would. The buttons are only
     // looked for in frames where a key went down.
+    keysOnly.emplace(app_);
     if (!(u && u->textFocus()) && in.anyPressed()) {
         std::vector<Ref<Button>> keyed;
         auto reaches = keysReach();
@@ -334,5 +339,11 @@ void InputRouter::sceneUnloading() {
 }
 
 void InputRouter::appSuspended() { releaseAll(); }
+
+void InputRouter::simulationRestarted() {
+    releaseAll();
+    keyStick_ = 0;
+    touchIsPrimary_ = false;
+}
 
 }  // namespace host

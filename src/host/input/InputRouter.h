@@ -56,6 +56,7 @@ public:
     void frameBegin() override;
     void sceneUnloading() override;
     void appSuspended() override;
+    void simulationRestarted() override;
 
 private:
     enum class Kind { Down, Move, Up, Wheel };

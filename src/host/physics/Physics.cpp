@@ -71,6 +71,10 @@ void Physics::beforeRemovals() { world_->deliverPending(); }
 
 void Physics::sceneLoaded() { world_->sceneLoaded(); }
 
+void Physics::simulationRestarted() {
+    if (!world_->restartWorld()) app_.log().warning("physics: bodies kept from an earlier scene; the world goes on as it was");
+}
+
 bool Physics::drawPose(const Object& o, Vec2& position, float& rotationDegrees) const {
     return world_->drawPose(o, position, rotationDegrees);
 }

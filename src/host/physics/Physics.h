@@ -62,6 +62,7 @@ public:
     void draw() override;
     void beforeRemovals() override;
     void sceneLoaded() override;
+    void simulationRestarted() override;
 
     // ---- PoseInterpolation, ObstacleSource
     bool drawPose(const Object& o, Vec2& position, float& rotationDegrees) const override;

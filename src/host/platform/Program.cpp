@@ -16,6 +16,9 @@
 #include "host/maps/Maps.h"
 #include "host/platform/HostSetup.h"
 #include "host/platform/InputScript.h"
+#include "host/platform/Replay.h"
+#include "host/platform/RunRecorder.h"
+#include "host/platform/StateFingerprint.h"
 #include "host/window/Window.h"
 
 namespace host {
@@ -69,7 +72,7 @@ private:
 // the window, then the app with its services, and SDL stops last.
 class Run {
 public:
-    Run(const RunConfig& config, const GameSetup& game);
+    Run(const RunConfig& config, const GameSetup& game, const RunRecord* replay);
 
     bool makeAppAndLog();
     bool startSdl();
@@ -77,9 +80,11 @@ public:
     int checkData();
     bool loadScript();
     bool openWindow();
-    void startServices() { installServices(*app_, config_, options_.headless ? nullptr : &window_); }
+    void startServices();
     bool enterStartScene();
     int frameLoop();
+    // What a verified replay prints; 3 when the record's start state did not fit.
+    int reportReplay();
     void shutDown() { app_->shutdown(); }
 
 private:
@@ -92,6 +97,9 @@ private:
     void fail(const std::string& reason, const std::string& consoleLine);
 
     const RunConfig& config_;
+    const GameSetup& game_;
+    const RunRecord* replay_;
+    RunRecorder* recorder_ = nullptr;
     AppOptions options_;
     SdlSession sdl_;
     std::unique_ptr<App> app_;
@@ -101,7 +109,8 @@ private:
     bool warnedCapture_ = false;
 };
 
-Run::Run(const RunConfig& config, const GameSetup& game) : config_(config) {
+Run::Run(const RunConfig& config, const GameSetup& game, const RunRecord* replay)
+    : config_(config), game_(game), replay_(replay) {
     options_.assetRoots = assetRootsFor(config);
     options_.dataDir = config.dataDir.empty() ? defaultDataDir() : config.dataDir;
     options_.seed = config.seedGiven ? config.seed : static_cast<std::uint64_t>(std::time(nullptr));
@@ -150,6 +159,7 @@ int Run::checkData() {
 
 bool Run::loadScript() {
     std::string err;
+    if (replay_) return script_.parse(replay_->events, err);
     if (config_.scriptFile.empty() || script_.load(config_.scriptFile, err)) return true;
     fail("cannot start: --script: " + err, "--script: " + err);
     return false;
@@ -160,6 +170,38 @@ bool Run::openWindow() {
     if (options_.headless || window_.open("Pocket Ronin", 1280, 720, err)) return true;
     fail("cannot start: cannot open a window: " + err, "cannot open a window: " + err);
     return false;
+}
+
+void Run::startServices() {
+    installServices(*app_, config_, options_.headless ? nullptr : &window_);
+    // Last, so that every other service has seen a scene come in before a run starts.
+    RunRecorder::Options record;
+    record.dt = config_.dt ? *config_.dt : kRunFrameTime;
+    record.replay = replay_;
+    if (!replay_) {
+        record.runsDir = options_.dataDir + "/runs";
+        record.recordFile = config_.recordFile;
+    }
+    recorder_ = &app_->addService<RunRecorder>(*app_, game_.run, record);
+}
+
+int Run::reportReplay() {
+    if (!recorder_ || !recorder_->replayStarted()) {
+        std::fprintf(stderr, "pocket-ronin: --replay: the record's scene '%s' never came in\n", replay_->scene.c_str());
+        return 3;
+    }
+    if (!recorder_->replayError().empty()) {
+        std::fprintf(stderr, "pocket-ronin: --replay: the record does not fit this game: %s\n",
+                     recorder_->replayError().c_str());
+        return 3;
+    }
+    if (!config_.verify) return 0;
+    const RunHooks& h = game_.run;
+    RunValues holder = h.holderValues ? h.holderValues(*app_) : RunValues{};
+    std::printf("level %lld\nhighscore %lld\nfingerprint %s\n", h.level ? h.level(*app_) : 0LL,
+                h.highscore ? h.highscore(*app_) : 0LL, simulationFingerprint(*app_, holder).c_str());
+    std::fflush(stdout);
+    return 0;
 }
 
 bool Run::enterStartScene() {
@@ -197,6 +239,8 @@ int Run::frameLoop() {
 float Run::frameTime() {
     if (config_.dt) return *config_.dt;
     if (options_.headless) return 1.0f / 60.0f;
+    // A recorded run has one frame time throughout; the window's vsync paces it.
+    if (recorder_ && recorder_->running()) return kRunFrameTime;
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
@@ -264,8 +308,13 @@ std::vector<std::string> assetRootsFor(const RunConfig& config) {
     return roots;
 }
 
-int runProgram(const RunConfig& config, const GameSetup& game) {
-    Run run(config, game);
+int runProgram(const RunConfig& given, const GameSetup& game) {
+    RunConfig config = given;
+    RunRecord replay;
+    ScratchFolder scratch;
+    if (!config.replayFile.empty())
+        if (int refused = prepareReplay(config, replay, scratch)) return refused;
+    Run run(config, game, config.replayFile.empty() ? nullptr : &replay);
     if (!run.makeAppAndLog()) return 2;
     if (!run.startSdl()) return 1;
     run.readData();
@@ -275,6 +324,7 @@ int runProgram(const RunConfig& config, const GameSetup& game) {
     run.startServices();
     if (!run.enterStartScene()) return 1;
     int code = run.frameLoop();
+    if (code == 0 && !config.replayFile.empty()) code = run.reportReplay();
     run.shutDown();
     return code;
 }

@@ -27,6 +27,9 @@ struct RunConfig {
     std::vector<ScreenshotRequest> screenshots;
     std::string logFile;
     bool verbose = false;         // log lines to the console too
+    std::string recordFile;       // also write each arena run's record here
+    std::string replayFile;       // play this run record back from its start state
+    bool verify = false;          // with replayFile: headless, as fast as it goes, print the outcome
 };
 
 }  // namespace host

@@ -25,6 +25,8 @@ bool Button::keyPressed(const Input& in) const {
 
 void Button::press() {
     if (!interactable_ || !running()) return;
+    app().noteInput("press " + object().path());
+    App::InputMute mute(app());
     flashUntil_ = app().time().realNow() + 0.12;
     // Copies: a handler may load a scene, change the list, or remove this very button.
     auto handlers = onClick;

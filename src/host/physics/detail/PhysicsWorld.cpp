@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "host/core/App.h"
 #include "host/physics/Body.h"
@@ -58,6 +59,19 @@ std::vector<b2Vec2> usableChain(const std::vector<Vec2>& points, bool loop, Vec2
 PhysicsWorld::PhysicsWorld(App& app, Vec2 gravity) : app_(app), world_(toB2(gravity)) {
     world_.SetContactListener(this);
     world_.SetContactFilter(this);
+}
+
+bool PhysicsWorld::restartWorld() {
+    for (const auto& b : bodies_)
+        if (b->body) return false;
+    if (world_.GetBodyCount() != 0) return false;
+    b2Vec2 gravity = world_.GetGravity();
+    world_.SetContactListener(nullptr);
+    world_.~b2World();
+    new (&world_) b2World(gravity);
+    world_.SetContactListener(this);
+    world_.SetContactFilter(this);
+    return true;
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -103,6 +103,10 @@ public:
     void step(float seconds);
     void deliverPending() { contacts_.deliverPending(); }
     void sceneLoaded() { contacts_.forgetDeparted(); }
+    // A fresh Box2D world, when nothing of the old one is left in it: the broad phase
+    // numbers its proxies by what it held before, and that order decides the order of
+    // contacts. False (and the world kept) while a Box2D body still exists.
+    bool restartWorld();
 
     // ---- queries
     std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t ignoreMask,
