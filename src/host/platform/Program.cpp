@@ -195,11 +195,9 @@ int Run::reportReplay() {
                      recorder_->replayError().c_str());
         return 3;
     }
+    RunRecorder::Outcome o = recorder_->finish();
     if (!config_.verify) return 0;
-    const RunHooks& h = game_.run;
-    RunValues holder = h.holderValues ? h.holderValues(*app_) : RunValues{};
-    std::printf("level %lld\nhighscore %lld\nfingerprint %s\n", h.level ? h.level(*app_) : 0LL,
-                h.highscore ? h.highscore(*app_) : 0LL, simulationFingerprint(*app_, holder).c_str());
+    std::printf("level %lld\nhighscore %lld\nfingerprint %s\n", o.level, o.highscore, o.fingerprint.c_str());
     std::fflush(stdout);
     return 0;
 }
@@ -230,6 +228,8 @@ int Run::frameLoop() {
         app_->runFrame(frameTime());
         if (!takeScreenshots(frame)) code = 1;
         if (frame == 1 && !config_.scene.empty() && !enterAskedScene()) return 1;
+        // A record whose start values do not fit is not played on.
+        if (frame == 1 && replay_ && !recorder_->replayError().empty()) return reportReplay();
         if (config_.frames && frame >= config_.frames) app_->requestQuit();
         pace();
     }

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "host/core/App.h"
+#include "host/draw/Draw.h"
+#include "host/platform/StateFingerprint.h"
 #include "host/ui/Stick.h"
 
 namespace host {
@@ -55,8 +57,12 @@ void RunRecorder::noted(std::uint64_t frame, std::string line) {
     events_.emplace_back(frame, std::move(line));
 }
 
+// Before the old scene's objects go, so that the run's end state is the arena's own.
+void RunRecorder::sceneUnloading() {
+    if (running_) end("left the scene or restarted it");
+}
+
 void RunRecorder::sceneLoaded() {
-    if (running_) end(app_.sceneName() == record_.scene ? "restarted" : "left the arena");
     if (options_.replay) {
         if (!replayStarted_ && app_.sceneName() == options_.replay->scene) begin();
         return;
@@ -82,6 +88,12 @@ void RunRecorder::begin() {
         record_.seed = (high << 31) | low;
     }
     app_.restartSimulation(record_.seed);
+    // The pointer is not part of a record (what it presses is); it starts in the middle of
+    // the screen, which is the camera's point in a window of any size.
+    if (Draw* draw = app_.service<Draw>()) {
+        ScreenSize screen = draw->screenSize();
+        app_.input().pointerMove({screen.width / 2.0f, screen.height / 2.0f});
+    }
     if (hooks_.resetRun) hooks_.resetRun(app_);
     if (options_.replay) {
         replayStarted_ = true;
@@ -135,11 +147,29 @@ void RunRecorder::appSuspended() {
     app_.log().warning("run record: the game went to the background; this run is not recorded");
 }
 
+RunRecorder::Outcome RunRecorder::outcomeNow() {
+    Outcome o;
+    o.level = hooks_.level ? hooks_.level(app_) : 0;
+    o.highscore = hooks_.highscore ? hooks_.highscore(app_) : 0;
+    RunValues holder = hooks_.holderValues ? hooks_.holderValues(app_) : RunValues{};
+    o.fingerprint = simulationFingerprint(app_, holder);
+    return o;
+}
+
+RunRecorder::Outcome RunRecorder::finish() {
+    if (running_) end("the replay's last frame");
+    if (options_.replay)
+        app_.log().info("replay: level " + std::to_string(last_.level) + ", highscore " +
+                        std::to_string(last_.highscore) + ", fingerprint " + last_.fingerprint);
+    return last_;
+}
+
 void RunRecorder::end(const char* why) {
     running_ = false;
+    last_ = outcomeNow();
     if (options_.replay) return;
     record_.frames = app_.frameCount() - startFrame_;
-    record_.claimed = hooks_.level ? hooks_.level(app_) : 0;
+    record_.claimed = last_.level;
     if (record_.frames == 0) return;
     std::stable_sort(events_.begin(), events_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -154,8 +184,9 @@ void RunRecorder::end(const char* why) {
     record_.events = std::move(lines);
     const bool newBest = hooks_.highscore && hooks_.highscore(app_) > bestAtStart_;
     std::string text = writeRunRecord(record_);
+    // The fingerprint a replay of this record must come to, for whoever compares the two.
     app_.log().info(std::string("run record: the run ended (") + why + "), " + std::to_string(record_.frames) +
-                    " frames, level " + std::to_string(record_.claimed));
+                    " frames, level " + std::to_string(record_.claimed) + ", fingerprint " + last_.fingerprint);
     if (text.size() > kMaxRecordBytes || record_.frames > maxRecordFrames(record_.dt))
         app_.log().warning("run record: this run is over the limits a replay takes; it cannot be verified");
     keep(text, newBest);

@@ -48,7 +48,18 @@ public:
     // The records written so far.
     const std::vector<std::string>& written() const { return written_; }
 
+    // How a run came out: its level, the high score, the fingerprint of the simulation.
+    struct Outcome {
+        long long level = 0;
+        long long highscore = 0;
+        std::string fingerprint;
+    };
+    // The outcome of the last run that ended; a run still going is ended now (a replay
+    // at its last frame).
+    Outcome finish();
+
     void noted(std::uint64_t frame, std::string line) override;
+    void sceneUnloading() override;
     void sceneLoaded() override;
     void frameEnd() override;
     void appQuit() override;
@@ -59,6 +70,7 @@ public:
 private:
     void begin();
     void end(const char* why);
+    Outcome outcomeNow();
     void noteSticks();
     void keep(const std::string& text, bool newBest);
 
@@ -74,6 +86,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::string>> events_;
     std::map<std::string, float> sticks_;
     std::vector<std::string> written_;
+    Outcome last_;
 };
 
 }  // namespace host
