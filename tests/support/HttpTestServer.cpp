@@ -35,6 +35,14 @@ HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) 
         res.status = boardStatus_;
         res.set_content(boardReply_, "text/plain");
     });
+    s.Post(R"(/lb/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        posts_.push_back({req.target, req.get_header_value("Content-Type"), req.body});
+        res.set_content("OK", "text/plain");
+    });
+    s.Post("/echo-body", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Content-Type") + "\n" + req.body, "text/plain");
+    });
     port_ = s.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (port_ > 0 && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -54,6 +62,11 @@ HttpTestServer::~HttpTestServer() {
 
 std::string HttpTestServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<HttpTestServer::Post> HttpTestServer::posts() const {
+    std::lock_guard lock(mutex_);
+    return posts_;
 }
 
 std::vector<std::string> HttpTestServer::targets() const {

@@ -25,7 +25,9 @@ namespace testing_support {
 //   /echo/...       200 with the request's target exactly as it arrived
 //   /bytes/<n>      200 with n bytes of "x"
 //   /lb/...         a leaderboard service stand-in: the reply and status set with
-//                   setBoardReply (200 and an empty body at first)
+//                   setBoardReply (200 and an empty body at first); POSTs to it are kept
+//                   (posts()) and answered 200 "OK"
+//   POST /echo-body 200 with the request's Content-Type, a line feed and its body
 class HttpTestServer {
 public:
     HttpTestServer();
@@ -40,6 +42,12 @@ public:
     void release();
     void setBoardReply(std::string body, int status = 200);
 
+    struct Post {
+        std::string target, contentType, body;
+    };
+    // The POSTs that reached /lb/, in order.
+    std::vector<Post> posts() const;
+
     // A port on 127.0.0.1 that nothing listens on.
     static int closedPort();
 
@@ -52,6 +60,7 @@ private:
     bool open_ = false;
     std::vector<std::string> targets_;
     std::string boardReply_;
+    std::vector<Post> posts_;
     int boardStatus_ = 200;
 };
 

@@ -41,6 +41,10 @@ struct Http::Transfer {
     CURL* easy = nullptr;
     std::weak_ptr<HttpRequest> request;
     HttpAddress address;
+    const char* method = "GET";
+    // A POST's body and headers, kept as long as the transfer needs them.
+    std::string sendBody;
+    curl_slist* headers = nullptr;
     std::uint64_t startFrame = 0;
     std::string body;
     // The reason phrase of the last status line (a redirect brings several).
@@ -96,6 +100,8 @@ struct Http::Impl {
         }
         t.easy = nullptr;
         t.inMulti = false;
+        if (t.headers) curl_slist_free_all(t.headers);
+        t.headers = nullptr;
     }
 
     void publish(Transfer& t) {
@@ -108,18 +114,18 @@ struct Http::Impl {
         if (t.tooLarge) {
             req->body_.clear();
             req->error_ = "Reply larger than " + std::to_string(t.maxBody) + " bytes";
-            app.log().warning("http: GET " + t.address.shown() + ": " + req->error_);
+            app.log().warning(std::string("http: ") + t.method + " " + t.address.shown() + ": " + req->error_);
         } else if (t.result != CURLE_OK) {
             req->error_ = t.address.hide(curl_easy_strerror(t.result));
             std::string detail = t.errorBuffer[0] ? t.address.hide(t.errorBuffer) : req->error_;
-            app.log().warning("http: GET " + t.address.shown() + " failed: " + detail);
+            app.log().warning(std::string("http: ") + t.method + " " + t.address.shown() + " failed: " + detail);
         } else if (status >= 400) {
             std::string_view phrase = reasonPhrase(static_cast<int>(status));
             std::string reason = !phrase.empty() ? std::string(phrase)
                                  : !t.serverReason.empty() ? t.address.hide(t.serverReason)
                                                            : std::string("HTTP Error");
             req->error_ = std::to_string(status) + " " + reason;
-            app.log().warning("http: GET " + t.address.shown() + ": " + req->error_);
+            app.log().warning(std::string("http: ") + t.method + " " + t.address.shown() + ": " + req->error_);
         }
         req->done_ = true;
     }
@@ -191,6 +197,46 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
         t->result = CURLE_FAILED_INIT;
     }
     impl_->transfers.push_back(std::move(t));
+    return req;
+}
+
+std::shared_ptr<HttpRequest> Http::post(const HttpAddress& address, std::string body, std::string_view contentType) {
+    if (body.size() > kMaxPostBody) {
+        // Refused here, and seen done in a later frame like every other request.
+        auto req = std::make_shared<HttpRequest>();
+        req->address_ = address.shown();
+        req->error_ = "Request body larger than " + std::to_string(kMaxPostBody) + " bytes";
+        req->done_ = true;
+        impl_->app.log().warning("http: POST " + address.shown() + ": " + req->error_);
+        return req;
+    }
+    auto req = get(address);
+    Transfer* t = impl_->transfers.empty() ? nullptr : impl_->transfers.back().get();
+    if (!t || !t->easy) return req;
+    t->method = "POST";
+    t->sendBody = std::move(body);
+    std::string type = "Content-Type: ";
+    type += contentType;
+    t->headers = curl_slist_append(t->headers, type.c_str());
+    // No "Expect: 100-continue" wait before a larger body: the service answers at once.
+    t->headers = curl_slist_append(t->headers, "Expect:");
+    CURL* e = t->easy;
+    // The transfer is changed while the multi handle holds it but before it has started:
+    // taken out and put back, so the change is seen.
+    if (t->inMulti) curl_multi_remove_handle(impl_->multi, e);
+    t->inMulti = false;
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->sendBody.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->sendBody.size()));
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    // A redirect must not turn the POST into a GET that drops the body, nor send it on.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    if (curl_multi_add_handle(impl_->multi, e) == CURLM_OK) {
+        t->inMulti = true;
+    } else {
+        t->finished = true;
+        t->result = CURLE_FAILED_INIT;
+    }
     return req;
 }
 

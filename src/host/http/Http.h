@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/core/Service.h"
 #include "host/http/HttpAddress.h"
@@ -11,7 +12,7 @@ namespace host {
 
 class App;
 
-// Web requests that never hold up a frame: GETs on libcurl's multi interface, moved on a
+// Web requests that never hold up a frame: GETs (and POSTs) on libcurl's multi interface, moved on a
 // little at the start of every frame. A request is seen done in a later frame than the
 // one that made it. Connect and total timeouts come from the settings "http.connectTimeout"
 // and "http.timeout" (seconds), the largest reply taken from "http.maxBody" (bytes);
@@ -28,6 +29,10 @@ public:
     Http& operator=(const Http&) = delete;
 
     std::shared_ptr<HttpRequest> get(const HttpAddress& address);
+    // A POST of `body` (at most kMaxPostBody bytes; a larger one ends as an error without
+    // being sent) with the given Content-Type. Its reply is bounded like a GET's;
+    // redirects are not followed.
+    std::shared_ptr<HttpRequest> post(const HttpAddress& address, std::string body, std::string_view contentType);
 
     // Transfers still running (or finished and waiting to be seen next frame).
     std::size_t activeCount() const;
@@ -38,6 +43,7 @@ public:
     static constexpr double kDefaultTimeout = 30;
     // Replies above this many bytes ("http.maxBody") end as errors.
     static constexpr std::size_t kDefaultMaxBody = 1 << 20;
+    static constexpr std::size_t kMaxPostBody = 1 << 20;
 
 private:
     struct Transfer;

@@ -197,3 +197,33 @@ TEST(Http, AReplyLargerThanTheBoundEndsAsAnError) {
         EXPECT_EQ(r->error(), c.ok ? "" : "Reply larger than 4096 bytes") << c.bytes;
     }
 }
+
+// A POST carries its body and Content-Type whole (a body past a kibibyte included, where
+// a client would otherwise wait for "100 Continue"), and a body over the bound is never
+// sent: the request ends as an error.
+TEST(Http, APostSendsItsBodyAndRefusesOneOverTheBound) {
+    HttpTestServer server;
+    TestApp t(httpApp());
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{11}, std::size_t{5000}}) {
+        std::string body(bytes, 'r');
+        auto r = httpOf(t).post(server.url("/echo-body"), body, "text/plain");
+        ASSERT_TRUE(stepUntilDone(t, *r)) << bytes;
+        EXPECT_TRUE(r->ok()) << bytes << ": " << r->error();
+        EXPECT_TRUE(r->body() == "text/plain\n" + body) << bytes << ": " << r->body().size() << " bytes back";
+    }
+    auto whole = httpOf(t).post(server.url("/lb/x/record"), std::string(Http::kMaxPostBody, 'r'), "text/plain");
+    ASSERT_TRUE(stepUntilDone(t, *whole));
+    EXPECT_TRUE(whole->ok()) << whole->error();
+    ASSERT_EQ(server.posts().size(), 1u);
+    EXPECT_EQ(server.posts()[0].body.size(), Http::kMaxPostBody);
+    EXPECT_EQ(server.posts()[0].contentType, "text/plain");
+
+    const std::size_t before = server.targets().size();
+    auto big = httpOf(t).post(server.url("/lb/x/record"), std::string(Http::kMaxPostBody + 1, 'r'), "text/plain");
+    ASSERT_TRUE(stepUntilDone(t, *big));
+    EXPECT_FALSE(big->ok());
+    EXPECT_EQ(big->error(), "Request body larger than 1048576 bytes");
+    t.step();
+    EXPECT_EQ(server.targets().size(), before);
+    EXPECT_EQ(server.posts().size(), 1u);
+}
