@@ -15,6 +15,7 @@ std::string rowNumber(std::size_t i, const char* after) {
 void DisplayHighscores::describe(host::Fields<DisplayHighscores>& f) {
     f.field("rNames", &DisplayHighscores::rNames);
     f.field("rScores", &DisplayHighscores::rScores);
+    f.field("rMarks", &DisplayHighscores::rMarks);
     f.routine("RefreshHighscores", &DisplayHighscores::RefreshHighscores);
 }
 
@@ -26,6 +27,8 @@ void DisplayHighscores::start() {
 }
 
 void DisplayHighscores::SetScoresToMenu(const std::vector<PlayerScore>& highscoreList) {
+    for (std::size_t i = 0; i < rMarks.size(); ++i)
+        if (host::Object* mark = rMarks[i].get()) mark->setActive(i < highscoreList.size() && highscoreList[i].verified);
     for (std::size_t i = 0; i < rNames.size(); ++i) {
         host::Text* name = rNames[i].get();
         if (name) name->setText(rowNumber(i, ". "));

@@ -7,6 +7,7 @@
 #include "host/http/EscapeForAddress.h"
 #include "host/http/Http.h"
 #include "leaderboard/DisplayHighscores.h"
+#include "leaderboard/RunRecords.h"
 
 namespace leaderboard {
 
@@ -39,8 +40,27 @@ host::Routine HighScores::DatabaseUpload(std::string userame, int score) {
     if (request->error().empty()) {
         log("Upload Successful");
         DownloadScores();
+        startRoutine(DatabaseUploadRecord(userame, score), "DatabaseUploadRecord");
     } else {
         std::string line("Error uploading");
+        line += request->error();
+        log(line);
+    }
+}
+
+host::Routine HighScores::DatabaseUploadRecord(std::string username, int score) {
+    host::Http* http = app().service<host::Http>();
+    if (!http) co_return;
+    std::optional<std::string> record = findRunRecord(app().options().dataDir, score);
+    if (!record) {
+        log("leaderboard: no run record of level " + std::to_string(score) + " is kept; the score goes unverified");
+        co_return;
+    }
+    host::HttpAddress address(webURL_);
+    address.addSecret(privateCode_).add("/record/").add(host::escapeForAddress(username)).add("/").add(std::to_string(score));
+    auto request = co_await http->post(address, std::move(*record), "text/plain");
+    if (!request->error().empty()) {
+        std::string line("Error uploading the run record: ");
         line += request->error();
         log(line);
     }
@@ -84,6 +104,16 @@ std::optional<int> parseScoreField(std::string_view field) {
     return static_cast<int>(value);
 }
 
+bool verifiedField(std::string_view piece, std::size_t firstBar) {
+    std::size_t second = piece.find('|', firstBar + 1);
+    if (second == std::string_view::npos) return false;
+    std::string_view field = piece.substr(second + 1);
+    field = field.substr(0, field.find('|'));
+    while (!field.empty() && (field.back() == '\r' || field.back() == ' ')) field.remove_suffix(1);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    return field == "1";
+}
+
 bool HighScores::OrganizeInfo(std::string_view rawData) {
     std::vector<std::string_view> pieces;
     for (std::size_t at = 0; at <= rawData.size();) {
@@ -103,7 +133,7 @@ bool HighScores::OrganizeInfo(std::string_view rawData) {
             return false;
         }
         std::string name(piece.substr(0, bar));
-        (*scoreList)[i] = PlayerScore(name, *score);
+        (*scoreList)[i] = PlayerScore(name, *score, verifiedField(piece, bar));
         log(name + ": " + std::to_string(*score));
     }
     return true;

@@ -32,6 +32,9 @@ public:
     // not loaded) it does nothing but log.
     static void UploadScore(const std::string& username, int score);
     host::Routine DatabaseUpload(std::string userame, int score);
+    // After an add went through: the record of the run that reached the score, for the
+    // service to replay and mark the entry verified. Only a failure is logged.
+    host::Routine DatabaseUploadRecord(std::string username, int score);
     void DownloadScores();
     host::Routine DatabaseDownload();
     // Parses a reply into scoreList; false when a line did not parse (the entries before
@@ -52,5 +55,8 @@ private:
 // The decimal whole number of a reply's score field: an optional sign, white space around
 // it allowed, within 32 bits.
 std::optional<int> parseScoreField(std::string_view field);
+// Whether a reply line ("name|score|1") marks its entry verified: a third field of 1. A
+// 0, anything else, or no third field (an older service) is not.
+bool verifiedField(std::string_view piece, std::size_t firstBar);
 
 }  // namespace leaderboard

@@ -7,9 +7,12 @@ namespace leaderboard {
 struct PlayerScore {
     std::string username;
     int score = 0;
+    // The service replayed the run behind the score and it came out as claimed.
+    bool verified = false;
 
     PlayerScore() = default;
-    PlayerScore(std::string _username, int _score) : username(std::move(_username)), score(_score) {}
+    PlayerScore(std::string _username, int _score, bool _verified = false)
+        : username(std::move(_username)), score(_score), verified(_verified) {}
     bool operator==(const PlayerScore&) const = default;
 };
 
