@@ -9,6 +9,8 @@
 #include "leaderboard/HighScores.h"
 #include "state/staticinfo.h"
 #include "support/HttpTestServer.h"
+#include "support/RunProgram.h"
+#include "support/StoreTestSupport.h"
 
 using leaderboard::DisplayHighscores;
 using leaderboard::HighScores;
@@ -25,29 +27,33 @@ const char* kPublic = "4f9a0c2b7e1d6a3f8b5c0e9d";
 // The leaderboard scene's working parts: one object with the client and a table of
 // `rows` rows (each score cell first reads "-"), and anything in `extra`.
 std::string boardScene(int rows, const std::string& extra = "") {
-    std::string names, scores, cells;
+    std::string names, scores, marks, cells;
     for (int i = 0; i < rows; ++i) {
         std::string n = std::to_string(i);
         names += (i ? ", " : "") + std::string("\"Table/Name") + n + "\"";
         scores += (i ? ", " : "") + std::string("\"Table/Score") + n + "\"";
+        marks += (i ? ", " : "") + std::string("\"Table/Seal") + n + "\"";
         cells += R"(, {"name": "Name)" + n + R"(", "components": [{"type": "Text"}]}, {"name": "Score)" + n +
-                 R"(", "components": [{"type": "Text", "Text": "-"}]})";
+                 R"(", "components": [{"type": "Text", "Text": "-"}]}, {"name": "Seal)" + n + R"(", "active": false})";
     }
     return R"({"objects": [{"name": "Table", "tag": "Leader", "components": [{"type": "HighScores"},
         {"type": "DisplayHighscores", "rNames": [)" +
-           names + "], \"rScores\": [" + scores + "]}], \"children\": [" + cells.substr(2) + "]}" + extra + "]}";
+           names + "], \"rScores\": [" + scores + "], \"rMarks\": [" + marks + "]}], \"children\": [" +
+           cells.substr(2) + "]}" + extra + "]}";
 }
 
 struct Board {
     HttpTestServer& server;
     TestApp t;
 
-    Board(HttpTestServer& s, int rows = 10, const std::string& extra = "") : server(s), t(options(s)) {
+    Board(HttpTestServer& s, int rows = 10, const std::string& extra = "", const std::string& dataDir = "")
+        : server(s), t(options(s, dataDir)) {
         if (!t.loadSceneText(boardScene(rows, extra))) ADD_FAILURE() << testing::PrintToString(t.errors());
     }
-    static TestApp::Options options(HttpTestServer& s) {
+    static TestApp::Options options(HttpTestServer& s, const std::string& dataDir) {
         TestApp::Options o;
         o.services = true;
+        if (!dataDir.empty()) o.dataDir = dataDir;
         std::string base = s.url("/lb/");
         o.setup = [base](host::App& app) {
             app.settings().set("leaderboard.webURL", host::DataValue::string(base));
@@ -57,6 +63,7 @@ struct Board {
         return o;
     }
     HighScores& client() { return *t.component<HighScores>("Table"); }
+    bool sealShown(int i) { return t.app().findPath("Table/Seal" + std::to_string(i))->activeSelf(); }
     std::string row(int i) {
         return t.component<host::Text>("Table/Name" + std::to_string(i))->text() + " | " +
                t.component<host::Text>("Table/Score" + std::to_string(i))->text();
@@ -214,4 +221,81 @@ TEST(HighScores, TheHolderSendsTheBestLevelWhileTheLeaderboardIsOpen) {
     HighScores::UploadScore("Kenji", 18);
     b.t.step(5);
     EXPECT_EQ(b.requests("/add/"), 2u);
+}
+
+// A third field of 1 marks an entry verified and shows its row's seal; 0, anything else or
+// no third field (an older service) does not, and the first two fields read as before.
+TEST(HighScores, AThirdFieldOfOneMarksAVerifiedEntry) {
+    struct Case {
+        const char* line;
+        bool verified;
+    };
+    const Case cases[] = {{"Ann|12|1", true},   {"Ann|12|1\r", true}, {"Ann|12| 1 |x", true}, {"Ann|12|0", false},
+                          {"Ann|12", false},    {"Ann|12|", false},   {"Ann|12|yes", false},  {"Ann|12|11", false},
+                          {"Ann|12||1", false}};
+    std::string reply;
+    for (const Case& c : cases) reply += std::string(c.line) + "\n";
+    HttpTestServer server;
+    server.setBoardReply(reply);
+    Board b(server, 10);
+    ASSERT_TRUE(b.waitForRequests("/pipe/0/10", 1));
+    b.t.step(2);
+    ASSERT_TRUE(b.client().scoreList);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        EXPECT_EQ((*b.client().scoreList)[i], PlayerScore("Ann", 12, cases[i].verified));
+        EXPECT_EQ(b.sealShown(static_cast<int>(i)), cases[i].verified);
+        EXPECT_EQ(b.row(static_cast<int>(i)), "Ann | 12");
+    }
+    // A later reply with fewer entries takes the seals of the rows it no longer fills.
+    server.setBoardReply("Bo|3|0\n");
+    b.client().DownloadScores();
+    ASSERT_TRUE(b.waitForRequests("/pipe/0/10", 2));
+    b.t.step(2);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(b.sealShown(i)) << "row " << i;
+}
+
+// After an add goes through, the record of the run that reached the score goes up as the
+// body of a POST beside it; with no kept record of that level, or after a failed add,
+// nothing more is sent.
+TEST(HighScores, ASuccessfulAddSendsTheRunRecordOfTheScore) {
+    struct Case {
+        const char* what;
+        int score;
+        int status;
+        bool posted;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a kept record of the level", 12, 200, true, "Upload Successful"},
+        {"no record of that level", 13, 200, false, "no run record of level 13"},
+        {"a failed add", 12, 500, false, "Error uploading"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir profile;
+        const std::string record = "# pocket-ronin record 1\n# version 0.1\n# data ab\n# seed 1\n# dt 0.02\n"
+                                   "# scene Endless\n# frames 10\n# start Ammo=10\n# claimed 12\n3 key down d\n";
+        testing_support::writeFile(profile.file("runs/run-000004.record"), record);
+        testing_support::writeFile(profile.file("runs/run-000005.record"),
+                                   "# pocket-ronin record 1\n# version 0.1\n# data ab\n# seed 2\n# dt 0.02\n"
+                                   "# scene Endless\n# frames 10\n# start Ammo=10\n# claimed 9\n");
+        HttpTestServer server;
+        server.setBoardReply("", c.status);
+        Board b(server, 10, "", profile.path());
+        ASSERT_TRUE(b.waitForRequests("/pipe/", 1));
+        HighScores::UploadScore("Kenji Ito", c.score);
+        ASSERT_TRUE(b.waitForRequests("/add/", 1));
+        if (c.posted) ASSERT_TRUE(stepUntil(b.t, [&] { return !server.posts().empty(); }));
+        b.t.step(3);
+        auto posts = server.posts();
+        ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            EXPECT_EQ(posts[0].target, std::string("/lb/") + kPrivate + "/record/Kenji+Ito/12");
+            EXPECT_EQ(posts[0].contentType, "text/plain");
+            EXPECT_EQ(posts[0].body, record);
+        }
+        EXPECT_GT(b.t.log().countContaining(c.logged), 0u) << c.logged;
+        for (const auto& line : b.t.log().lines()) EXPECT_EQ(line.text.find(kPrivate), std::string::npos) << line.text;
+    }
 }
