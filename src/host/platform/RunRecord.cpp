@@ -179,6 +179,17 @@ RecordRefusal parseRunRecord(std::string_view text, RunRecord& out, std::string&
     return RecordRefusal::None;
 }
 
+bool runRecordHolds(std::string_view text) {
+    RunRecord first;
+    std::string error;
+    if (parseRunRecord(text, first, error) != RecordRefusal::None) return !error.empty();
+    RunRecord second;
+    if (parseRunRecord(writeRunRecord(first), second, error) != RecordRefusal::None) return false;
+    return first.version == second.version && first.data == second.data && first.seed == second.seed &&
+           first.dt == second.dt && first.scene == second.scene && first.frames == second.frames &&
+           first.start == second.start && first.claimed == second.claimed && first.events == second.events;
+}
+
 std::string writeRunRecord(const RunRecord& r) {
     char dt[32];
     std::snprintf(dt, sizeof dt, "%.9g", static_cast<double>(r.dt));

@@ -54,6 +54,10 @@ RecordRefusal parseRunRecord(std::string_view text, RunRecord& out, std::string&
 // The record's text: the header, then `eventLines` ("<frame> <event>"), one a line.
 std::string writeRunRecord(const RunRecord& record);
 
+// For a fuzz target: reads `text` as a record; one that is taken must write back to a text
+// that reads as the same record. False only when that fails (a fault to report).
+bool runRecordHolds(std::string_view text);
+
 // The version of this build and the fingerprint of the data it was built with (made at
 // build time, see tools/fingerprint/).
 const char* buildVersion();

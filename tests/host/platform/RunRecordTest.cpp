@@ -121,3 +121,15 @@ TEST(RunRecord, RecordsOverTheLimitsAreRefusedAsSuch) {
     EXPECT_EQ(host::parseRunRecord(big, r, err), host::RecordRefusal::TooLarge);
     EXPECT_NE(err.find("over the limit of 1048576"), std::string::npos) << err;
 }
+
+// What a fuzz target checks for every input: a refusal says why, and a record taken writes
+// back to the same record. A few inputs near the edges of the format.
+TEST(RunRecord, EveryInputIsRefusedWithAReasonOrHolds) {
+    const std::string h = header();
+    for (const std::string& text : {std::string(), h, h + "2 key down d", h + "\r\n2 key down d\r\n",
+                                    std::string("# pocket-ronin record 1\n") + std::string(300, '#'),
+                                    std::string(h).replace(h.find("Highscore=2"), 11, "Highscore=2 x=y\x7f"),
+                                    std::string("\0\xff# start", 9)}) {
+        EXPECT_TRUE(host::runRecordHolds(text)) << text;
+    }
+}
