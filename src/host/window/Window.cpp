@@ -76,6 +76,14 @@ void Window::pollEvents(App& app) {
     SDL_Event e;
     Input& in = app.input();
     while (SDL_PollEvent(&e)) {
+        // Standing still in the background: the first click, tap, key or pad button brings
+        // the game back (the window usually gets its focus back by it too) and is used up
+        // by it, so it neither fires nor jumps.
+        if (app.suspended() && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                                e.type == SDL_CONTROLLERBUTTONDOWN)) {
+            app.resume();
+            continue;
+        }
         bool used = false;
         for (auto& h : native_->handlers)
             if (h(e)) {
