@@ -2,11 +2,13 @@
 # The installed game runs wherever its folder is moved: installs the build into a
 # temporary folder, moves that folder, and from there checks every scene and plays a few
 # headless frames. Also fails when the install carries a source file of the data, or when
-# the program still names the source or build tree.
-#   tests/package/installed-game.sh BUILD_DIR SOURCE_DIR
+# the program still names the source or build tree (not asked of a sanitized build: the
+# sanitizers keep the source files' names for their reports).
+#   tests/package/installed-game.sh BUILD_DIR SOURCE_DIR [SANITIZED]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 source="$(cd "$2" && pwd)"
+sanitized="${3:-OFF}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/installed" --strip >/dev/null
@@ -21,9 +23,11 @@ if [ -n "$sources" ]; then
     echo "source files in the install:"; echo "$sources"; status=1
 fi
 [ -n "$(find "$work/moved/assets/fonts" -name 'LICENSE*')" ] || { echo "the font's licence is missing"; status=1; }
-for tree in "$source" "$build"; do
-    if grep -qF "$tree" "$game"; then echo "the program names $tree"; status=1; fi
-done
+if [ "$sanitized" != "ON" ]; then
+    for tree in "$source" "$build"; do
+        if grep -qF "$tree" "$game"; then echo "the program names $tree"; status=1; fi
+    done
+fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$work"
