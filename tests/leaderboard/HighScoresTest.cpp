@@ -286,7 +286,9 @@ TEST(HighScores, ASuccessfulAddSendsTheRunRecordOfTheScore) {
         ASSERT_TRUE(b.waitForRequests("/pipe/", 1));
         HighScores::UploadScore("Kenji Ito", c.score);
         ASSERT_TRUE(b.waitForRequests("/add/", 1));
-        if (c.posted) ASSERT_TRUE(stepUntil(b.t, [&] { return !server.posts().empty(); }));
+        if (c.posted) {
+            ASSERT_TRUE(stepUntil(b.t, [&] { return !server.posts().empty(); }));
+        }
         b.t.step(3);
         auto posts = server.posts();
         ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
