@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "host/platform/RunRecord.h"
@@ -25,8 +24,13 @@ struct Folder {
 // The value after `key` on the first line of `text` that has it ("fingerprint 1a2b..." ->
 // "1a2b..."), empty when none does.
 std::string valueAfter(const std::string& text, const std::string& key) {
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex(key + " ([0-9a-f-]+)"))) return m[1];
+    const std::string mark = key + " ";
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        auto from = at + mark.size();
+        auto to = text.find_first_not_of("0123456789abcdef-", from);
+        if (to == std::string::npos) to = text.size();
+        if (to > from) return text.substr(from, to - from);
+    }
     return {};
 }
 
