@@ -1,5 +1,7 @@
 #include "host/platform/InputScript.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "host/core/App.h"
@@ -7,6 +9,7 @@
 #include "host/core/Controls.h"
 #include "host/core/Assets.h"
 #include "host/input/InputRouter.h"
+#include "host/platform/FrameTime.h"
 #include "host/ui/TextInput.h"
 #include "host/ui/Ui.h"
 
@@ -118,6 +121,11 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             if (!number(rest.substr(0, space), e.x)) return fail("expected 'stick VALUE [PATH]'");
             e.verb = verb;
             e.text = space == std::string::npos ? "" : trim(rest.substr(space + 1));
+        } else if (verb == "dt") {
+            float seconds = 0;
+            if (!readFrameTime(rest, seconds)) return fail("expected 'dt SECONDS' above 0 and at most 1");
+            if (!frameTimes_.emplace(frame, seconds).second) return fail("a second frame time for the same frame");
+            continue;
         } else if (verb == "quit") {
             if (!rest.empty()) return fail("'quit' takes nothing");
             e.verb = verb;
@@ -141,6 +149,17 @@ bool InputScript::load(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::uint64_t InputScript::lastFrame() const {
+    std::uint64_t last = events_.empty() ? 0 : events_.rbegin()->first;
+    if (!frameTimes_.empty()) last = std::max(last, frameTimes_.rbegin()->first);
+    return last;
+}
+
+float InputScript::frameTime(std::uint64_t frame) const {
+    auto after = frameTimes_.upper_bound(frame);
+    return after == frameTimes_.begin() ? 0.0f : std::prev(after)->second;
 }
 
 void InputScript::apply(App& app, std::uint64_t frame) const {

@@ -16,6 +16,7 @@ class App;
 //   <frame> stick <value> [<object path>]                       <frame> quit
 //   <frame> touch down|move|up <finger> <x> <y>   (fingers of a touch screen, by number)
 //   <frame> type <text>            (typed into the text field that has the keyboard)
+//   <frame> dt <seconds>           (frame N and those after it run on this frame time)
 // Events of frame N reach the game before frame N runs.
 class InputScript {
 public:
@@ -32,11 +33,16 @@ public:
     bool load(const std::string& path, std::string& error);
     // Feeds the events of `frame` to the app.
     void apply(App& app, std::uint64_t frame) const;
-    bool empty() const { return events_.empty(); }
-    std::uint64_t lastFrame() const { return events_.empty() ? 0 : events_.rbegin()->first; }
+    bool empty() const { return events_.empty() && frameTimes_.empty(); }
+    std::uint64_t lastFrame() const;
+    // The frame time of the last dt line at or before `frame`; 0 before the first one.
+    float frameTime(std::uint64_t frame) const;
+    // The dt lines: frame -> frame time from that frame on.
+    const std::map<std::uint64_t, float>& frameTimes() const { return frameTimes_; }
 
 private:
     std::multimap<std::uint64_t, Event> events_;
+    std::map<std::uint64_t, float> frameTimes_;
 };
 
 }  // namespace host

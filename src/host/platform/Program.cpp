@@ -89,7 +89,7 @@ public:
     void shutDown() { app_->shutdown(); }
 
 private:
-    float frameTime();
+    float frameTime(std::uint64_t frame);
     bool takeScreenshots(std::uint64_t frame);
     bool enterAskedScene();
     void pace();
@@ -226,7 +226,7 @@ int Run::frameLoop() {
         std::uint64_t frame = app_->frameCount() + 1;
         if (!options_.headless) window_.pollEvents(*app_);
         script_.apply(*app_, frame);
-        app_->runFrame(frameTime());
+        app_->runFrame(frameTime(frame));
         if (!takeScreenshots(frame)) code = 1;
         if (frame == 1 && !config_.scene.empty() && !enterAskedScene()) return 1;
         // A record whose start values do not fit is not played on.
@@ -237,16 +237,26 @@ int Run::frameLoop() {
     return code;
 }
 
-float Run::frameTime() {
-    if (config_.dt) return *config_.dt;
-    if (options_.headless) return 1.0f / 60.0f;
-    // A recorded run has one frame time throughout; the window's vsync paces it.
-    if (recorder_ && recorder_->running()) return kRunFrameTime;
+float Run::frameTime(std::uint64_t frame) {
     auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - lastFrame_).count();
+    float seconds = std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
+    bool fromClock = false;
+    // A script's (or a record's) own frame times come first: a replay runs on the ones
+    // the recording game ran on.
+    if (float scripted = script_.frameTime(frame); scripted > 0)
+        seconds = scripted;
+    else if (config_.dt)
+        seconds = *config_.dt;
+    else if (options_.headless)
+        seconds = 1.0f / 60.0f;
+    else
+        fromClock = true;
     // A long stall (a breakpoint, a dragged window) counts as a short frame.
-    return dt > 0.25f ? 0.25f : dt;
+    if (fromClock && seconds > 0.25f) seconds = 0.25f;
+    // A recorded run keeps real time too, on frame times its record can say.
+    if (recorder_ && recorder_->running()) return recorder_->frameTime(frame, seconds, fromClock);
+    return seconds;
 }
 
 bool Run::takeScreenshots(std::uint64_t frame) {

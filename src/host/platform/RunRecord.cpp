@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <set>
 
 #include "host/platform/InputScript.h"
@@ -121,8 +122,8 @@ RecordRefusal parseRunRecord(std::string_view text, RunRecord& out, std::string&
         } else if (expected == "seed") {
             if (!wholeNumber(rest, out.seed)) return bad("the seed must be a whole number");
         } else if (expected == "dt") {
-            if (!seconds(rest, out.dt) || !(out.dt > 0) || out.dt > 1)
-                return bad("the frame time must be seconds above 0 and at most 1");
+            if (!seconds(rest, out.dt) || !(out.dt >= kMinRecordFrameTime) || out.dt > 1)
+                return bad("the frame time must be seconds from 0.001 to 1");
         } else if (expected == "scene") {
             if (rest.size() > 128) return bad("the scene name is too long");
             out.scene = rest;
@@ -130,9 +131,10 @@ RecordRefusal parseRunRecord(std::string_view text, RunRecord& out, std::string&
             return bad("the frames must be a whole number above 0");
         }
     }
-    if (out.frames > maxRecordFrames(out.dt)) {
+    // Before the events are read; those with dt lines are timed again below.
+    if (out.frames > maxRecordFrames(kMinRecordFrameTime)) {
         error = "the record has " + std::to_string(out.frames) + " frames, over the limit of " +
-                std::to_string(maxRecordFrames(out.dt)) + " (one hour at its frame time)";
+                std::to_string(maxRecordFrames(kMinRecordFrameTime)) + " (one hour at the shortest frame time)";
         return RecordRefusal::TooLong;
     }
     std::set<std::string, std::less<>> keys;
@@ -176,6 +178,36 @@ RecordRefusal parseRunRecord(std::string_view text, RunRecord& out, std::string&
                 std::to_string(out.frames + 1);
         return RecordRefusal::Malformed;
     }
+    const auto& frameTimes = script.frameTimes();
+    if (frameTimes.empty()) {
+        if (out.frames > maxRecordFrames(out.dt)) {
+            error = "the record has " + std::to_string(out.frames) + " frames, over the limit of " +
+                    std::to_string(maxRecordFrames(out.dt)) + " (one hour at its frame time)";
+            return RecordRefusal::TooLong;
+        }
+        return RecordRefusal::None;
+    }
+    // The run's frames are 2 to frames + 1; each runs on the frame time last set before it.
+    double played = 0;
+    std::uint64_t from = 2;
+    float dt = out.dt;
+    for (const auto& [frame, seconds] : frameTimes) {
+        if (seconds < kMinRecordFrameTime) {
+            error = "the frame time at frame " + std::to_string(frame) + " is under 0.001 seconds";
+            return RecordRefusal::Malformed;
+        }
+        if (frame > from) {
+            played += static_cast<double>(frame - from) * dt;
+            from = frame;
+        }
+        dt = seconds;
+    }
+    played += static_cast<double>(out.frames + 2 - from) * dt;
+    if (played > kMaxRecordSeconds * (1 + 1e-6)) {
+        error = "the record's frames take " + std::to_string(static_cast<long long>(played)) +
+                " seconds, over the limit of one hour";
+        return RecordRefusal::TooLong;
+    }
     return RecordRefusal::None;
 }
 
@@ -191,8 +223,10 @@ bool runRecordHolds(std::string_view text) {
 }
 
 std::string writeRunRecord(const RunRecord& r) {
+    // The shortest text that reads back as the same float.
     char dt[32];
-    std::snprintf(dt, sizeof dt, "%.9g", static_cast<double>(r.dt));
+    auto [dtEnd, dtErr] = std::to_chars(dt, dt + sizeof dt - 1, r.dt);
+    *(dtErr == std::errc() ? dtEnd : dt) = '\0';
     std::string out(kFirstLine);
     out += "\n# version ";
     out += r.version;

@@ -15,12 +15,14 @@ namespace host {
 //   # version 0.1
 //   # data 3f2a...            (the data fingerprint of the build that made it)
 //   # seed 8841201            (the random source is seeded with it as the arena comes in)
-//   # dt 0.0166666675         (the frame time of every frame of the run)
+//   # dt 0.016666668          (the frame time of the run's first frame, and of every
+//                              frame after it until a dt line says otherwise)
 //   # scene Endless
 //   # frames 7200             (frames of the run, after the one the arena came in)
 //   # start ammo=10 coin=100 guns=3,4 ...   (the holder's values; one line or several)
 //   # claimed 12              (the level the recording game saw at the end)
 //   2 key down d
+//   340 dt 0.016701           (a window run's frame time from frame 340 on)
 //   ...
 //
 // Event lines count frames as a replay does: frame 1 is the start-up scene's, the arena
@@ -43,12 +45,16 @@ struct RunRecord {
 // A record is outside input (it comes from players): these bound what a replay takes on.
 inline constexpr std::size_t kMaxRecordBytes = 1 << 20;
 inline constexpr double kMaxRecordSeconds = 3600;
+// The shortest frame time a record may run on (a 1000 Hz display): with kMaxRecordSeconds
+// it bounds the frames of a replay.
+inline constexpr float kMinRecordFrameTime = 0.001f;
 
 enum class RecordRefusal { None, Malformed, TooLarge, TooLong };
 
 // Reads a whole record: the header, then the events (which must parse as a script and
 // stay within the run's frames). Refuses one over kMaxRecordBytes before reading it, and
-// one of more than kMaxRecordSeconds of frames at its dt. `error` says why.
+// one whose frames take more than kMaxRecordSeconds at their frame times (its dt, and its
+// dt lines from their frames on). `error` says why.
 RecordRefusal parseRunRecord(std::string_view text, RunRecord& out, std::string& error);
 
 // The record's text: the header, then `eventLines` ("<frame> <event>"), one a line.

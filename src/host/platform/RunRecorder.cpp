@@ -1,13 +1,13 @@
 #include "host/platform/RunRecorder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "host/core/App.h"
-#include "host/draw/Draw.h"
 #include "host/platform/StateFingerprint.h"
 #include "host/ui/Stick.h"
 
@@ -17,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The shortest text that reads back as the same float.
 std::string exactFloat(float v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
-    return text;
+    auto [end, err] = std::to_chars(text, text + sizeof text, v);
+    return err == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 bool writeText(const std::string& path, const std::string& text) {
@@ -77,6 +78,10 @@ void RunRecorder::begin() {
     record_.version = buildVersion();
     record_.data = buildDataFingerprint();
     record_.dt = options_.dt;
+    clock_ = RecordedFrameTime{};
+    timed_ = false;
+    lastFrameTime_ = 0;
+    playSeconds_ = 0;
     record_.scene = app_.sceneName();
     startFrame_ = app_.frameCount();
     if (options_.replay) {
@@ -88,12 +93,6 @@ void RunRecorder::begin() {
         record_.seed = (high << 31) | low;
     }
     app_.restartSimulation(record_.seed);
-    // The pointer is not part of a record (what it presses is); it starts in the middle of
-    // the screen, which is the camera's point in a window of any size.
-    if (Draw* draw = app_.service<Draw>()) {
-        ScreenSize screen = draw->screenSize();
-        app_.input().pointerMove({screen.width / 2.0f, screen.height / 2.0f});
-    }
     if (hooks_.resetRun) hooks_.resetRun(app_);
     if (options_.replay) {
         replayStarted_ = true;
@@ -106,6 +105,26 @@ void RunRecorder::begin() {
     bestAtStart_ = hooks_.highscore ? hooks_.highscore(app_) : 0;
     running_ = true;
     if (!options_.replay) app_.log().info("run record: a run of '" + record_.scene + "' begins");
+}
+
+float RunRecorder::frameTime(std::uint64_t frame, float seconds, bool fromClock) {
+    if (!running_ || options_.replay || frame <= startFrame_) return seconds;
+    RoundedFrameTime dt;
+    if (fromClock) {
+        dt = clock_.next(seconds);
+    } else {
+        dt.seconds = seconds;
+        dt.text = exactFloat(seconds);
+    }
+    if (!timed_) {
+        timed_ = true;
+        record_.dt = dt.seconds;
+    } else if (dt.seconds != lastFrameTime_) {
+        events_.emplace_back(frame, "dt " + dt.text);
+    }
+    lastFrameTime_ = dt.seconds;
+    playSeconds_ += dt.seconds;
+    return dt.seconds;
 }
 
 void RunRecorder::frameEnd() {
@@ -187,7 +206,9 @@ void RunRecorder::end(const char* why) {
     // The fingerprint a replay of this record must come to, for whoever compares the two.
     app_.log().info(std::string("run record: the run ended (") + why + "), " + std::to_string(record_.frames) +
                     " frames, level " + std::to_string(record_.claimed) + ", fingerprint " + last_.fingerprint);
-    if (text.size() > kMaxRecordBytes || record_.frames > maxRecordFrames(record_.dt))
+    if (!timed_) playSeconds_ = static_cast<double>(record_.frames) * record_.dt;
+    if (text.size() > kMaxRecordBytes || record_.frames > maxRecordFrames(kMinRecordFrameTime) ||
+        playSeconds_ > kMaxRecordSeconds)
         app_.log().warning("run record: this run is over the limits a replay takes; it cannot be verified");
     keep(text, newBest);
 }

@@ -8,6 +8,7 @@
 
 #include "host/core/InputJournal.h"
 #include "host/core/Service.h"
+#include "host/platform/FrameTime.h"
 #include "host/platform/RunHooks.h"
 #include "host/platform/RunRecord.h"
 
@@ -15,7 +16,7 @@ namespace host {
 
 class App;
 
-// The frame time of a recorded run in a window that runs by the clock.
+// The frame time of a headless run without one given.
 inline constexpr float kRunFrameTime = 1.0f / 60.0f;
 
 // Records every run of the game's run scenes (the endless arenas) as a run record, from the
@@ -33,7 +34,7 @@ public:
     struct Options {
         std::string runsDir;     // empty: keep no records there
         std::string recordFile;  // empty: none
-        float dt = kRunFrameTime; // the frame time of every frame of a run
+        float dt = kRunFrameTime; // the frame time of a run no frame time is told for
         const RunRecord* replay = nullptr;
     };
 
@@ -45,6 +46,12 @@ public:
     bool replayStarted() const { return replayStarted_; }
     // Why setting the replay's start state failed; empty when it did not.
     const std::string& replayError() const { return replayError_; }
+    // The frame time frame `frame` runs on, told before it runs. `fromClock`: `seconds` is
+    // what the clock measured, and a run being recorded runs on a RecordedFrameTime of
+    // it instead; otherwise `seconds` is the frame time as given (--dt, a script's). The
+    // run's first frame time is the record's dt; each change after it goes into the record
+    // as a dt line of its frame.
+    float frameTime(std::uint64_t frame, float seconds, bool fromClock);
     // The records written so far.
     const std::vector<std::string>& written() const { return written_; }
 
@@ -81,6 +88,10 @@ private:
     bool replayStarted_ = false;
     std::string replayError_;
     std::uint64_t startFrame_ = 0;
+    RecordedFrameTime clock_;
+    bool timed_ = false;       // the run's first frame time is known
+    float lastFrameTime_ = 0;
+    double playSeconds_ = 0;   // the frame times of the run's frames, added up
     RunRecord record_;
     long long bestAtStart_ = 0;
     std::vector<std::pair<std::uint64_t, std::string>> events_;

@@ -29,7 +29,9 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirNumber) {
     for (Case c : {Case{"0 key down w", "line 1"}, Case{"x key down w", "frame number"}, Case{"3 key sideways w", "key down"},
                    Case{"3 key down", "key down"}, Case{"3 pointer move 1", "pointer move X Y"},
                    Case{"# ok\n\n4 tap\n", "line 3"}, Case{"5 stick much", "stick VALUE"}, Case{"6 quit now", "takes nothing"},
-                   Case{"7 dance", "unknown event 'dance'"}}) {
+                   Case{"7 dance", "unknown event 'dance'"}, Case{"8 dt 0", "dt SECONDS"},
+                   Case{"8 dt nan", "dt SECONDS"}, Case{"8 dt 1.5", "dt SECONDS"}, Case{"8 dt 0.01s", "dt SECONDS"},
+                   Case{"8 dt 0.01\n8 dt 0.02", "line 2: a second frame time"}}) {
         host::InputScript s;
         std::string err;
         EXPECT_FALSE(s.parse(c.text, err)) << c.text;
@@ -79,4 +81,20 @@ TEST(InputScript, EventsReachTheGameBeforeTheirFrame) {
     EXPECT_FALSE(t.app().quitRequested());
     frame(5);
     EXPECT_TRUE(t.app().quitRequested());
+}
+
+// A dt line sets the frame time of its frame and every frame after it, until the next one;
+// frames before the first have none (the program's own frame time runs them).
+TEST(InputScript, FrameTimesHoldFromTheirFrameOn) {
+    host::InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.parse("3 key down d\n5 dt 0.016667\n9 dt 0.006944\n", err)) << err;
+    EXPECT_FALSE(s.empty());
+    EXPECT_EQ(s.lastFrame(), 9u);
+    struct Case {
+        std::uint64_t frame;
+        float dt;
+    };
+    for (Case c : {Case{1, 0}, Case{4, 0}, Case{5, 0.016667f}, Case{8, 0.016667f}, Case{9, 0.006944f}, Case{500, 0.006944f}})
+        EXPECT_EQ(s.frameTime(c.frame), c.dt) << "frame " << c.frame;
 }

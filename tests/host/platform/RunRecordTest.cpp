@@ -29,7 +29,7 @@ host::RunRecord sample() {
     r.frames = 600;
     for (int i = 0; i < 8; ++i) r.start.emplace_back("Key" + std::to_string(i), std::to_string(i * 3));
     r.claimed = 3;
-    r.events = "2 key down d\n40 press Hud/Jump\n41 stick -0.5 Hud/Stick\n";
+    r.events = "2 key down d\n40 press Hud/Jump\n41 stick -0.5 Hud/Stick\n300 dt 0.006944\n";
     return r;
 }
 
@@ -83,6 +83,10 @@ TEST(RunRecord, AHeaderOutOfShapeIsRefusedSayingWhere) {
         {replaced("# dt 0.0166666675", "# dt 0"), "frame time"},
         {replaced("# dt 0.0166666675", "# dt nan"), "frame time"},
         {replaced("# dt 0.0166666675", "# dt 2"), "frame time"},
+        {replaced("# dt 0.0166666675", "# dt 0.0009"), "frame time"},
+        {h + "5 dt 0.0005\n", "under 0.001 seconds"},
+        {h + "5 dt 0.01\n5 dt 0.02\n", "a second frame time"},
+        {h + "602 dt 0.01\n", "past the run's last frame 601"},
         {replaced("# frames 600", "# frames 0"), "frames"},
         {replaced("# frames 600", "# frames 6e2"), "frames"},
         {replaced("# scene Endless", "# scene \x01"), "control characters"},
@@ -115,6 +119,18 @@ TEST(RunRecord, RecordsOverTheLimitsAreRefusedAsSuch) {
     EXPECT_NE(err.find("one hour"), std::string::npos) << err;
     EXPECT_EQ(host::parseRunRecord(header("3600", "1"), r, err), host::RecordRefusal::None) << err;
     EXPECT_EQ(host::parseRunRecord(header("3601", "1"), r, err), host::RecordRefusal::TooLong);
+
+    // With dt lines the frames are timed at their own frame times: 600 frames at 1 s but
+    // for 10 at 0.5 s are 595 s; 3610 frames of which 20 run at 0.5 s are one hour.
+    EXPECT_EQ(host::parseRunRecord(header("600", "1") + "100 dt 0.5\n110 dt 1\n", r, err), host::RecordRefusal::None)
+        << err;
+    EXPECT_EQ(host::parseRunRecord(header("3610", "1") + "2 dt 0.5\n22 dt 1\n", r, err), host::RecordRefusal::None)
+        << err;
+    EXPECT_EQ(host::parseRunRecord(header("3611", "1") + "2 dt 0.5\n22 dt 1\n", r, err), host::RecordRefusal::TooLong);
+    EXPECT_NE(err.find("over the limit of one hour"), std::string::npos) << err;
+    // Short frames do not buy an unbounded replay: a thousand a second at most.
+    EXPECT_EQ(host::parseRunRecord(header("3600", "1") + "2 dt 0.001\n", r, err), host::RecordRefusal::None) << err;
+    EXPECT_EQ(host::parseRunRecord(header("4000000", "0.001"), r, err), host::RecordRefusal::TooLong);
 
     std::string big = header();
     while (big.size() <= host::kMaxRecordBytes) big += "2 key down d\n";
