@@ -8,9 +8,12 @@
 namespace presentation {
 
 // The aim marker: sits on the player, turns its right-hand axis towards the pointer and
-// shows the equipped weapon's picture.
+// shows the equipped weapon's picture. Shooting aims by itself, so nothing of the game
+// reads where it points.
 class Cursor : public host::Behaviour {
 public:
+    static constexpr bool kPresentationOnly = true;
+
     host::ObjectRef Player;
     host::Ref<host::SpriteRenderer> sr;
     host::Ref<host::Camera> cam;

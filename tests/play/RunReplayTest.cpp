@@ -119,6 +119,35 @@ TEST(RunReplay, ARecordedRunReplaysToTheSameEndWhereverItIsPlayed) {
     EXPECT_NE(altered.fingerprint, first.fingerprint);
 }
 
+// The player's own game in a window: frames on the clock's time, the aim marker turned
+// this way and that by the mouse. The record carries the frame times the run ran on and
+// not the pointer, and its replay headless comes to the recording game's end state.
+TEST(RunReplay, AWindowRunPlayedWithTheMouseReplaysToTheRecordingGamesEnd) {
+    Folder played;
+    std::string script;
+    for (int frame = 20; frame < 400; frame += 20) {
+        script += std::to_string(frame) + " pointer move " + std::to_string(frame * 3 % 1280) + " " +
+                  std::to_string(frame * 7 % 720) + "\n";
+        if (frame % 60 == 0) script += std::to_string(frame) + " key down space\n" + std::to_string(frame + 2) + " key up space\n";
+    }
+    script += "150 key down d\n260 key up d\n";
+    writeFile(played.file("mouse.script"), script);
+    const std::string record = played.file("run.record");
+    ProgramResult r = runProgram("--frames 400 --seed 9 --scene Endless --data-dir " + played.path + " --script " +
+                                 played.file("mouse.script") + " --record " + record);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string text = readFile(record);
+    ASSERT_FALSE(text.empty()) << r.output;
+    EXPECT_EQ(text.find("pointer"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find(" key down d\n"), std::string::npos) << text.substr(0, 600);
+    const std::string recorded = valueAfter(readFile(played.file("pocket-ronin.log")), "fingerprint");
+    ASSERT_FALSE(recorded.empty());
+
+    ProgramResult a = runProgram("--replay " + record + " --verify");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    EXPECT_EQ(verified(a).fingerprint, recorded) << a.output << "\n" << text.substr(0, 2000);
+}
+
 // Records that do not fit this build, or that are over the limits, are refused before
 // anything is played: no log is opened in the profile folder.
 TEST(RunReplay, RecordsThatDoNotFitAreRefusedBeforeTheReplay) {

@@ -35,6 +35,10 @@ struct ClassInfo {
     // is reported by the data check and logged at load, and the scene still loads, since
     // the class copes with it at run time.
     std::string (*dataProblem)(const Component&) = nullptr;
+    // T::kPresentationOnly: what the class does only shows (a picture, a marker that turns
+    // to the pointer) and nothing of the game's simulation reads it. The fingerprint of a
+    // run leaves out objects made only of such components.
+    bool presentationOnly = false;
 };
 
 template <class T>
@@ -46,6 +50,11 @@ concept HasClassWideFields = requires { T::resetStatics(); };
 template <class T>
 concept ChecksItsData = requires(const T& t) {
     { t.dataProblem() } -> std::convertible_to<std::string>;
+};
+
+template <class T>
+concept PresentationOnly = requires {
+    { T::kPresentationOnly } -> std::convertible_to<bool>;
 };
 
 template <class T>
@@ -61,6 +70,7 @@ const ClassInfo& classInfoOf() {
         }
         if constexpr (std::is_base_of_v<Behaviour, T>) i.hooks = behaviourHooksOf<T>();
         if constexpr (HasClassWideFields<T>) i.resetStatics = &T::resetStatics;
+        if constexpr (PresentationOnly<T>) i.presentationOnly = T::kPresentationOnly;
         if constexpr (ChecksItsData<T>)
             i.dataProblem = [](const Component& c) { return std::string(static_cast<const T&>(c).dataProblem()); };
         return i;

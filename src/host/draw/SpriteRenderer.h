@@ -21,6 +21,8 @@ class Draw;
 // material name reads and writes one colour.
 class SpriteRenderer : public Component, public PictureDisplay {
 public:
+    static constexpr bool kPresentationOnly = true;
+
     static void describe(Fields<SpriteRenderer>& f) {
         f.property("Picture", &SpriteRenderer::setPicture);
         f.property("Color", &SpriteRenderer::setColor);

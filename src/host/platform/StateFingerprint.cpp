@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/core/App.h"
+#include "host/core/ClassInfo.h"
 #include "host/physics/Body.h"
 
 namespace host {
@@ -32,10 +33,25 @@ std::string StateFingerprint::hex() const {
     return text;
 }
 
+namespace {
+
+// Made only of components that show things (a picture, the aim marker that follows the
+// pointer): nothing of the simulation reads it, and a record does not carry the pointer.
+// An object without components is a frame for its children and is kept.
+bool presentationOnly(const Object& o) {
+    const auto& components = o.components();
+    if (components.empty()) return false;
+    for (const auto& c : components)
+        if (!c->classInfo() || !c->classInfo()->presentationOnly) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string simulationFingerprint(App& app, const RunValues& holder) {
     StateFingerprint f;
     app.forEachObject([&f](Object& o) {
-        if (!o.alive() || o.root().keptOnSceneLoad()) return;
+        if (!o.alive() || o.root().keptOnSceneLoad() || presentationOnly(o)) return;
         const Transform& t = o.transform();
         f.add(o.path());
         f.add(static_cast<std::uint64_t>((o.activeSelf() ? 1 : 0) | (o.activeInHierarchy() ? 2 : 0)));

@@ -12,7 +12,9 @@ class App;
 // A fingerprint of the simulation as it stands: every object of the scene in creation
 // order (its path, its active flags and its exact pose), each body's exact velocity and
 // spin, and the holder's values. Objects kept across scene loads are left out (they come
-// from the way the player came in, not from the run); so are the log, sound and pictures.
+// from the way the player came in, not from the run), and so are objects made only of
+// presentation-only components (ClassInfo::presentationOnly: pictures, the aim marker);
+// so are the log, sound and pictures.
 // Two runs that agree on it agree to the last bit of every float in it.
 class StateFingerprint {
 public:
