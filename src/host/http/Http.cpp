@@ -47,7 +47,9 @@ struct Http::Transfer {
     std::string serverReason;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::size_t maxBody = 0;
+    std::size_t headerBytes = 0;
     bool tooLarge = false;
+    bool headersTooLarge = false;
     bool finished = false;
     CURLcode result = CURLE_OK;
     bool inMulti = false;
@@ -68,6 +70,14 @@ struct Http::Transfer {
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         std::string_view line(data, size * count);
+        // libcurl bounds one header line, but only some of its releases bound how many come
+        // (it keeps every one of them): a server that never ends its headers must not fill
+        // the memory whichever libcurl the game runs on.
+        t->headerBytes += line.size();
+        if (t->headerBytes > Http::kMaxHeaderBytes) {
+            t->headersTooLarge = true;
+            return 0;
+        }
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 404 Not Found": what follows the code is the reason phrase.
             std::size_t code = line.find(' ');
@@ -105,7 +115,13 @@ struct Http::Impl {
         if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         req->status_ = static_cast<int>(status);
         req->body_ = std::move(t.body);
-        if (t.tooLarge) {
+        if (t.headersTooLarge) {
+            req->body_.clear();
+            req->error_ = "Reply headers larger than ";
+            req->error_ += std::to_string(Http::kMaxHeaderBytes);
+            req->error_ += " bytes";
+            app.log().warning("http: GET " + t.address.shown() + ": " + req->error_);
+        } else if (t.tooLarge || t.result == CURLE_FILESIZE_EXCEEDED) {
             req->body_.clear();
             req->error_ = "Reply larger than " + std::to_string(t.maxBody) + " bytes";
             app.log().warning("http: GET " + t.address.shown() + ": " + req->error_);
@@ -183,6 +199,9 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // A reply that announces a length above the bound ends before its body comes; one that
+    // does not (chunked, packed, or running to the close) is stopped as it passes the bound.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->maxBody));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "PocketRonin/0.1");
     if (curl_multi_add_handle(impl_->multi, e) == CURLM_OK) {
         t->inMulti = true;
