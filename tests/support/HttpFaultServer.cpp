@@ -80,6 +80,21 @@ std::string HttpFaultServer::url(std::string_view path) const {
     return u;
 }
 
+int HttpFaultServer::closedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    // Bound but never listening: connections to it are refused.
+    close(fd);
+    return port;
+}
+
 void HttpFaultServer::release() {
     {
         std::lock_guard lock(mutex_);
@@ -166,7 +181,9 @@ void HttpFaultServer::serve(int fd) {
         h += "\r\n\r\n";
         return h;
     };
-    if (fault == "stall") {
+    if (fault == "ok") {
+        sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 13\r\nConnection: close\r\n\r\nAnn|12\nBo|7\n\n");
+    } else if (fault == "stall") {
         stall();
     } else if (fault == "trickle") {
         if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789")) stall();

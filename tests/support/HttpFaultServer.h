@@ -14,6 +14,7 @@ namespace testing_support {
 // path asks for one fault, by its first segment, so "/huge/lb/" is a leaderboard address
 // whose every reply is 100 MB. It speaks on bare sockets (a request read, then bytes
 // written), because a proper server library will not break the protocol for us.
+//   /ok/...          200 with two leaderboard entries (the good day, to compare with)
 //   /stall/...       reads the request and answers nothing until release(), 10 s, or the end
 //   /trickle/...     the headers and 10 bytes of a 1,000-byte body, then nothing (as stall)
 //   /error/...       500 Internal Server Error with a short body
@@ -24,7 +25,7 @@ namespace testing_support {
 //   /headers/...     200 with header lines that go on for 100 MB
 //   /longheader/...  200 with one header line of 100 MB
 //   /gzip/...        200 with a gzip body of about 100 KB that unpacks to 100 MB
-// Anything else gets 404. A connection that refuses comes from HttpTestServer::closedPort().
+// Anything else gets 404. A server that refuses the connection is closedPort().
 //
 // Writing stops as soon as the client closes, so bytesSent() tells how much a client took
 // before it gave up (the kernel's socket buffers on top).
@@ -47,6 +48,9 @@ public:
     std::uint64_t bytesSent() const { return sent_.load(); }
     // Connections being answered now.
     std::size_t openConnections() const { return open_.load(); }
+
+    // A port on 127.0.0.1 that nothing listens on.
+    static int closedPort();
 
 private:
     void acceptLoop();
