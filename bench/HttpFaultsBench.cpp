@@ -3,11 +3,16 @@
 // be, and the table's download asked for twice a second and the best level's upload once
 // a second, so that requests to the server are always starting, running and ending.
 //
-// Each case first runs two seconds of the same scene with no request going (the usual
-// frame), then ten seconds against the server. Reported: the median, 99th percentile and
-// longest frame of each, `worst_over_usual_us` (the longest frame under the fault less the
-// usual median: the figure that should stay under a millisecond), and how the process's
-// resident size and heap grew over the faulty ten seconds.
+// What a frame spends on the network is timed on its own: the HTTP service's step of the
+// frame (moving the transfers on, taking their replies) is run and timed just before the
+// frame, which then finds nothing left to do. `network_max_us` is the figure that should
+// stay well under a millisecond whatever the server does. The whole frames are timed too,
+// for scale (on a busy machine they swing by more than the network could add).
+//
+// Each case first runs two seconds of the title (no request going: the usual frame), then
+// ten seconds of the leaderboard against the server. Also reported: how the process's
+// resident size and heap grew over the ten seconds, the most requests under way at once,
+// and how much the server managed to send.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <signal.h>
@@ -16,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -105,21 +111,40 @@ struct Leaderboard {
     }
 };
 
-// Runs `frames` frames at 60 a second of real time, timing each; `ask` is called before
-// each frame with the frame's number.
+struct Frames {
+    std::vector<double> whole, network, networkCpu;
+};
+
+// The calling thread's processor time, in microseconds: what the thread itself spent,
+// without the time the machine gave to others.
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Runs `frames` frames at 60 a second of real time, timing each and the network's step
+// before it; `ask` is called before each frame with the frame's number.
 template <class F>
-std::vector<double> pacedFrames(host::App& app, int frames, F&& ask) {
-    std::vector<double> times;
+Frames pacedFrames(host::App& app, int frames, F&& ask) {
+    Frames out;
+    host::Http* http = app.service<host::Http>();
     auto next = Clock::now();
     for (int f = 0; f < frames; ++f) {
         std::this_thread::sleep_until(next);
         next += std::chrono::microseconds(16667);
         ask(f);
+        const double c0 = threadCpuMicros();
         auto t0 = Clock::now();
+        http->frameBegin();
+        auto t1 = Clock::now();
+        out.networkCpu.push_back(threadCpuMicros() - c0);
         app.runFrame(kFrame);
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        auto t2 = Clock::now();
+        out.network.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        out.whole.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
-    return times;
+    return out;
 }
 
 void HttpFaultsFrameCost(benchmark::State& state) {
@@ -137,7 +162,7 @@ void HttpFaultsFrameCost(benchmark::State& state) {
     }
     // The usual frames are the title's, where nothing asks the network; the leaderboard's
     // own frame is about as dear, with its table drawn.
-    std::vector<double> usual, faulty;
+    Frames usual, faulty;
     long rssGrowth = 0;
     double heapGrowth = 0;
     std::size_t mostRequests = 0;
@@ -164,12 +189,14 @@ void HttpFaultsFrameCost(benchmark::State& state) {
         heapGrowth = static_cast<double>(mallinfo2().uordblks) - heap0;
         server.release();
     }
-    state.counters["usual_median_us"] = percentile(usual, 0.5);
-    state.counters["usual_max_us"] = percentile(usual, 1.0);
-    state.counters["frame_median_us"] = percentile(faulty, 0.5);
-    state.counters["frame_p99_us"] = percentile(faulty, 0.99);
-    state.counters["frame_max_us"] = percentile(faulty, 1.0);
-    state.counters["worst_over_usual_us"] = percentile(faulty, 1.0) - percentile(usual, 0.5);
+    state.counters["network_median_us"] = percentile(faulty.network, 0.5);
+    state.counters["network_p99_us"] = percentile(faulty.network, 0.99);
+    state.counters["network_max_us"] = percentile(faulty.network, 1.0);
+    state.counters["network_cpu_p99_us"] = percentile(faulty.networkCpu, 0.99);
+    state.counters["network_cpu_max_us"] = percentile(faulty.networkCpu, 1.0);
+    state.counters["usual_median_us"] = percentile(usual.whole, 0.5);
+    state.counters["frame_median_us"] = percentile(faulty.whole, 0.5);
+    state.counters["frame_p99_us"] = percentile(faulty.whole, 0.99);
     state.counters["rss_growth_kb"] = static_cast<double>(rssGrowth);
     state.counters["heap_growth_kb"] = heapGrowth / 1024.0;
     state.counters["requests_at_once"] = static_cast<double>(mostRequests);
