@@ -233,7 +233,6 @@ TEST(HighScores, AFailingServiceLeavesTheTableLoadingAndTheGameRunning) {
         {"garbage", false, "Unsupported protocol"},
         {"huge", false, tooLarge},
         {"chunked", false, tooLarge},
-        {"gzip", false, tooLarge},
         {"headers", false, "Reply headers larger than " + std::to_string(host::Http::kMaxHeaderBytes) + " bytes"},
     };
     for (const Case& c : cases) {

@@ -18,6 +18,8 @@ bool curlReady() {
     return ready;
 }
 
+constexpr long kReadBytes = 1024;
+
 long timeoutMs(App& app, const char* key, double fallback) {
     double seconds = app.settings().number(key, fallback);
     if (!(seconds > 0)) {
@@ -198,10 +200,17 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // No packed replies (no Accept-Encoding, and one sent anyway stays packed): the game's
+    // replies are a few hundred bytes, and unpacking would let a server make one frame
+    // unpack a megabyte from a few hundred bytes.
     // A reply that announces a length above the bound ends before its body comes; one that
     // does not (chunked, packed, or running to the close) is stopped as it passes the bound.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->maxBody));
+    // libcurl reads a socket up to a hundred times in one go while it has data: small reads
+    // keep what one frame takes in from a flooding server to about 100 KB, a fraction of a
+    // millisecond, where 16 KB reads would take in a whole megabyte at once. The
+    // leaderboard's replies are far smaller than one read.
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReadBytes);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "PocketRonin/0.1");
     if (curl_multi_add_handle(impl_->multi, e) == CURLM_OK) {
         t->inMulti = true;

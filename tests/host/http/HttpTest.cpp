@@ -211,7 +211,7 @@ bool serverDone(TestApp& t, const testing_support::HttpFaultServer& server) {
 // A server that answers too much, in any of the ways a reply can be large, is cut off near
 // the bound: the request ends as an error and the server manages to send only a little of
 // its 100 MB (the socket buffers' worth), so the client stopped reading rather than reading
-// on and throwing it away. A packed reply is measured as it unpacks.
+// on and throwing it away.
 TEST(Http, AnOversizedReplyIsCutOffWhereverItsSizeHides) {
     testing_support::HttpFaultServer server;
     struct Case {
@@ -221,7 +221,7 @@ TEST(Http, AnOversizedReplyIsCutOffWhereverItsSizeHides) {
     const std::string tooLarge = "Reply larger than " + std::to_string(Http::kDefaultMaxBody) + " bytes";
     const std::string headers = "Reply headers larger than " + std::to_string(Http::kMaxHeaderBytes) + " bytes";
     for (const Case& c : {Case{"/huge/", tooLarge}, Case{"/chunked/", tooLarge}, Case{"/unsized/", tooLarge},
-                          Case{"/gzip/", tooLarge}, Case{"/headers/", headers},
+                          Case{"/headers/", headers},
                           Case{"/longheader/", "Out of memory"}}) {
         SCOPED_TRACE(c.path);
         TestApp t(httpApp());
@@ -265,4 +265,17 @@ TEST(Http, FramesRunOnWhileAServerStallsAndABrokenReplyIsAnError) {
         EXPECT_EQ(r->error(), c.error);
         EXPECT_EQ(t.log().countContaining("http: GET "), 1u);
     }
+}
+
+// A packed reply is never unpacked (a few hundred bytes of it could unpack to a megabyte in
+// one frame): it arrives as the bytes that came, which no leaderboard reply is.
+TEST(Http, APackedReplyArrivesAsItCameNeverUnpacked) {
+    testing_support::HttpFaultServer server;
+    TestApp t(httpApp());
+    auto r = httpOf(t).get(server.url("/gzip/"));
+    ASSERT_TRUE(stepUntilDone(t, *r, 20));
+    EXPECT_TRUE(r->ok()) << r->error();
+    ASSERT_GE(r->body().size(), 2u);
+    EXPECT_LT(r->body().size(), Http::kDefaultMaxBody);
+    EXPECT_EQ(r->body().substr(0, 2), "\x1f\x8b") << "the gzip header";
 }
