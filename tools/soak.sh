@@ -147,8 +147,9 @@ while kill -0 "$pid" 2>/dev/null; do
     status="/proc/$pid/status"
     rss=$(awk '/^VmRSS:/ {print $2}' "$status" 2>/dev/null || true)
     hwm=$(awk '/^VmHWM:/ {print $2}' "$status" 2>/dev/null || true)
-    # The frame is the first word of the log's last line.
-    last=$(tail -c 512 "$log" 2>/dev/null | tail -n 1 | awk '{print $1}' || true)
+    # The frame is the first word of the log's last whole line (the last one may be half
+    # written).
+    last=$(tail -c 1024 "$log" 2>/dev/null | tail -n 2 | head -n 1 | awk '{print $1}' || true)
     case "$last" in ''|*[!0-9]*) ;; *) frame=$last ;; esac
     size=0
     for f in "$log" "$log.1"; do [ -f "$f" ] && size=$((size + $(stat -c %s "$f"))); done

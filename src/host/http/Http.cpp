@@ -1,6 +1,7 @@
 #include "host/http/Http.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,17 @@ bool curlReady() {
 }
 
 constexpr long kReadBytes = 1024;
+// The kernel's receive buffer of a request's socket. Left to itself, loopback's grows to
+// megabytes that a flooding server fills before the request is ended, and that the frame
+// which ends it then pays to throw away; 64 KB still takes in several megabytes a second
+// at one read a frame.
+constexpr int kSocketReceiveBytes = 64 * 1024;
+
+int smallReceiveBuffer(void*, curl_socket_t fd, curlsocktype) {
+    int bytes = kSocketReceiveBytes;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    return CURL_SOCKOPT_OK;
+}
 
 long timeoutMs(App& app, const char* key, double fallback) {
     double seconds = app.settings().number(key, fallback);
@@ -211,6 +223,7 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
     // millisecond, where 16 KB reads would take in a whole megabyte at once. The
     // leaderboard's replies are far smaller than one read.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReadBytes);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &smallReceiveBuffer);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "PocketRonin/0.1");
     if (curl_multi_add_handle(impl_->multi, e) == CURLM_OK) {
         t->inMulti = true;
