@@ -261,23 +261,28 @@ void RouteSearchVsTextbook(benchmark::State& state) {
         }
     }
     // Each kind in a pass of its own, so that one does not leave the caches to the other.
-    std::vector<double> ours, whole, book, flat, expanded;
+    // A route's time is its best over the passes: on a shared machine a pass that another
+    // process interrupted would otherwise make the long tail.
+    const std::size_t n = pairs.size();
+    std::vector<double> ours(n, 1e18), whole(n, 1e18), book(n, 1e18), flat(n, 1e18), expanded(n);
+    auto best = [](double& slot, double t) { slot = std::min(slot, t); };
     for (auto _ : state) {
-        for (const auto& [a, b] : pairs) {
-            ours.push_back(micros([&] { search.find(grid, a, b, 1000000, cells); }));
-            expanded.push_back(static_cast<double>(search.lastExpansions()));
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [a, b] = pairs[i];
+            best(ours[i], micros([&] { search.find(grid, a, b, 1000000, cells); }));
+            expanded[i] = static_cast<double>(search.lastExpansions());
             benchmark::DoNotOptimize(cells.data());
         }
-        for (const auto& [a, b] : pairs) {
-            Vec3 from(grid.centre(a)), to(grid.centre(b));
-            whole.push_back(micros([&] { benchmark::DoNotOptimize(planner.plan(grid, from, to, 1000000)); }));
+        for (std::size_t i = 0; i < n; ++i) {
+            Vec3 from(grid.centre(pairs[i].first)), to(grid.centre(pairs[i].second));
+            best(whole[i], micros([&] { benchmark::DoNotOptimize(planner.plan(grid, from, to, 1000000)); }));
         }
-        for (const auto& [a, b] : pairs) {
-            book.push_back(micros([&] { textbook.find(a, b, reference); }));
+        for (std::size_t i = 0; i < n; ++i) {
+            best(book[i], micros([&] { textbook.find(pairs[i].first, pairs[i].second, reference); }));
             benchmark::DoNotOptimize(reference.data());
         }
-        for (const auto& [a, b] : pairs) {
-            flat.push_back(micros([&] { dense.find(a, b, reference); }));
+        for (std::size_t i = 0; i < n; ++i) {
+            best(flat[i], micros([&] { dense.find(pairs[i].first, pairs[i].second, reference); }));
             benchmark::DoNotOptimize(reference.data());
         }
     }
