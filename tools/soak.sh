@@ -24,6 +24,7 @@
 #   --stretch S      seconds of game time in one arena before going on to the next
 #                    (default 240, or a third of the run when that is shorter)
 #   --tolerance P    how far the resident size may move after the first minute (default 5)
+#   --curve DIR      only print the curve and the verdict of an earlier run's output folder
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,6 +34,7 @@ out=""
 seed=1
 stretch=""
 tolerance=5
+curve_only=""
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -43,10 +45,51 @@ while [ $# -gt 0 ]; do
         --seed) seed="$2"; shift 2 ;;
         --stretch) stretch="$2"; shift 2 ;;
         --tolerance) tolerance="$2"; shift 2 ;;
+        --curve) curve_only="$2"; shift 2 ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "soak: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
+# ---- the curve and the verdict, from the samples in $1: one line per minute of game time.
+curve() {
+    local out="$1" samples="$1/samples.txt"
+    max_log=$(awk '/"maxFileBytes"/ {gsub(/[^0-9]/, ""); print; exit}' "$root/assets/config/settings.json" 2>/dev/null || true)
+    [ -n "$max_log" ] || max_log=1048576
+    echo
+    echo " minute     frame   real s   RSS MB  peak MB   log KB"
+    awk -v tol="$tolerance" -v maxlog=$((2 * max_log)) -v out="$out/verdict.txt" '
+    { frame = $1; rss = $2; hwm = $3; size = $4; real = $5
+      m = int(frame / 3600)
+      if (m > shown) {
+          for (k = shown + 1; k <= m; k++) printf "%7d %9d %8d %8.1f %8.1f %8.1f\n", k, frame, real, rss / 1024, hwm / 1024, size / 1024
+          shown = m
+          if (m == 1) base = rss
+          if (m > 1) { if (rss > hi || hi == "") hi = rss; if (rss < lo || lo == "") lo = rss }
+      }
+      if (size > biggest) biggest = size
+      lastrss = rss; lastframe = frame
+    }
+    END {
+        ok = 1
+        if (base == "") { print "soak: not even a minute of game time was played" > out; exit }
+        if (hi == "") { hi = base; lo = base }
+        up = (hi - base) * 100 / base; down = (base - lo) * 100 / base
+        printf "resident size after minute 1: %.1f to %.1f MB against %.1f MB at minute 1 (%+.1f%% / %+.1f%%)\n", lo / 1024, hi / 1024, base / 1024, up, -down > out
+        if (up > tol || down > tol) { printf "FAIL: the resident size moved more than %s%%\n", tol > out; ok = 0 }
+        printf "largest log (both files): %.1f KB (cap %.1f KB)\n", biggest / 1024, maxlog / 1024 > out
+        if (biggest > maxlog) { print "FAIL: the log outgrew its cap" > out; ok = 0 }
+        if (ok) print "ok" > out
+    }' "$samples"
+    cat "$out/verdict.txt"
+}
+
+if [ -n "$curve_only" ]; then
+    [ -s "$curve_only/samples.txt" ] || { echo "soak: no samples in $curve_only" >&2; exit 2; }
+    curve "$curve_only"
+    grep -qx ok "$curve_only/verdict.txt"
+    exit
+fi
+
 case "$seconds" in ''|*[!0-9]*) echo "soak: the duration must be a whole number" >&2; exit 2 ;; esac
 if [ "$seconds" -lt 60 ]; then echo "soak: play at least a minute (the first minute is the baseline)" >&2; exit 2; fi
 [ -x "$program" ] || { echo "soak: no program at $program (build it first)" >&2; exit 2; }
@@ -61,7 +104,7 @@ script="$out/soak.script"
 log="$out/data/pocket-ronin.log"
 
 # ---- the bot
-# Each stretch: leave wherever the last one ended (the pause menu's way home; presses of
+# A tour of the three arenas in the first minute, then stretches of each in turn. Each stretch: leave wherever the last one ended (the pause menu's way home; presses of
 # buttons that are not there only cost a warning in the log), the title's Start on the
 # first, then the main menu's Endless and the arena's button. Then random play: a direction
 # held for a while (or none), jumps, slides, shots, throws and weapon changes at random, and
@@ -74,7 +117,10 @@ BEGIN {
     print "# The soak bot: three arenas in turn, random keys, Restart after every run."
     split("Courtyard Bamboo Rooftops", arena, " ")
     n = 0
-    for (start = 0; start < frames; start += stretch) {
+    # The first minute tours the three arenas, 20 s each, so that everything loaded once
+    # (their maps, art and sounds) is in before the minute the rest is measured against.
+    for (start = 0; start < frames; start = end) {
+        span = n < 3 ? 1200 : stretch
         a = arena[n % 3 + 1]
         printf "# stretch %d: %s\n", n + 1, a
         if (n > 0) {
@@ -87,7 +133,7 @@ BEGIN {
         }
         ev(start + 60, "press Menu/Panel/Endless")
         ev(start + 80, "press Arenas/" a)
-        end = start + stretch
+        end = start + span
         f = start + 120
         held = ""
         while (f < end - 30) {
@@ -162,35 +208,7 @@ code=$?
 set -e
 elapsed=$(($(date +%s) - start_time))
 
-# ---- the curve and the verdict
-max_log=$(awk '/"maxFileBytes"/ {gsub(/[^0-9]/, ""); print; exit}' "$root/assets/config/settings.json" 2>/dev/null || true)
-[ -n "$max_log" ] || max_log=1048576
-echo
-echo " minute     frame   real s   RSS MB  peak MB   log KB"
-awk -v tol="$tolerance" -v maxlog=$((2 * max_log)) -v out="$out/verdict.txt" '
-{ frame = $1; rss = $2; hwm = $3; size = $4; real = $5
-  m = int(frame / 3600)
-  if (m > shown) {
-      for (k = shown + 1; k <= m; k++) printf "%7d %9d %8d %8.1f %8.1f %8.1f\n", k, frame, real, rss / 1024, hwm / 1024, size / 1024
-      shown = m
-      if (m == 1) base = rss
-      if (m > 1) { if (rss > hi || hi == "") hi = rss; if (rss < lo || lo == "") lo = rss }
-  }
-  if (size > biggest) biggest = size
-  lastrss = rss; lastframe = frame
-}
-END {
-    ok = 1
-    if (base == "") { print "soak: not even a minute of game time was played" > out; exit }
-    if (hi == "") { hi = base; lo = base }
-    up = (hi - base) * 100 / base; down = (base - lo) * 100 / base
-    printf "resident size after minute 1: %.1f to %.1f MB against %.1f MB at minute 1 (%+.1f%% / %+.1f%%)\n", lo / 1024, hi / 1024, base / 1024, up, -down > out
-    if (up > tol || down > tol) { printf "FAIL: the resident size moved more than %s%%\n", tol > out; ok = 0 }
-    printf "largest log (both files): %.1f KB (cap %.1f KB)\n", biggest / 1024, maxlog / 1024 > out
-    if (biggest > maxlog) { print "FAIL: the log outgrew its cap" > out; ok = 0 }
-    if (ok) print "ok" > out
-}' "$samples"
-cat "$out/verdict.txt"
+curve "$out"
 failed=0
 grep -qx ok "$out/verdict.txt" || failed=1
 echo "program ended with $code after $elapsed s of real time"
