@@ -40,6 +40,8 @@ public:
     static constexpr double kDefaultTimeout = 30;
     // Replies above this many bytes ("http.maxBody") end as errors.
     static constexpr std::size_t kDefaultMaxBody = 1 << 20;
+    // Header bytes of one request, redirects included, past which it ends as an error.
+    static constexpr std::size_t kMaxHeaderBytes = 100 * 1024;
 
 private:
     struct Transfer;
