@@ -184,3 +184,20 @@ TEST_F(TileDraw, ATurnedCameraTurnsTheTiles) {
     camera_->object().transform().setRotation(180);
     EXPECT_EQ(quarters(), (std::vector{kBlack, kBlue, kGreen, kRed}));
 }
+
+TEST_F(TileDraw, ACameraZoomedInPastAnyScreenStillTakesTheTileItIsIn) {
+    // A unit is more screen pixels than an int holds: the tile's edges lie billions of
+    // billions of pixels off the screen and must still become pixels without overflowing.
+    // (What shows is SDL's: it draws nothing of a texel magnified past the screen.)
+    auto& r = layer(3, 3, 0.125f, {-0.1875f, -0.1875f});
+    r.setTiles({tile("red")}, 16);
+    r.setCell(1, 1, {1});
+    for (float halfHeight : {0.0625f, 1e-30f}) {
+        camera_->setOrthographicSize(halfHeight);
+        quarters();
+        EXPECT_EQ(tilesDrawn(), 1u) << halfHeight;
+    }
+    // Back to a sane zoom, the same tile fills the screen.
+    camera_->setOrthographicSize(0.0625f);
+    EXPECT_EQ(quarters(), std::vector<ScreenImage::Pixel>(4, kRed));
+}
