@@ -70,8 +70,7 @@ void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, cons
     }
     float w = std::fabs(pose.scale.x) * static_cast<float>(pic.width) / pic.pixelsPerUnit * unitPixels;
     float h = std::fabs(pose.scale.y) * static_cast<float>(pic.height) / pic.pixelsPerUnit * unitPixels;
-    // A picture larger than that on the screen (a runaway scale) has no sensible drawing.
-    if (!(w > 0) || !(h > 0) || !(w < kFarPixel) || !(h < kFarPixel)) return;
+    if (!(w > 0) || !(h > 0) || !(w <= kLargestDrawnPixels) || !(h <= kLargestDrawnPixels)) return;
     Vec2 at = view.worldToPicture(pose.position);
     if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
     // Wherever the pivot lies, no part of the picture is farther from it than this.

@@ -104,6 +104,7 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
             float h = static_cast<float>(tile.region.height) / tilePixels;
             // The space the tile covers: on its side when flipped diagonally.
             float coverW = diagonal ? h : w, coverH = diagonal ? w : h;
+            if (!(coverW * unitPixels <= kLargestDrawnPixels) || !(coverH * unitPixels <= kLargestDrawnPixels)) continue;
             const float x0 = origin.x + static_cast<float>(column) * cell.x;
             ScreenFlip f = screenFlip(cl.flips);
             SDL_Rect src{tile.region.x, tile.region.y, tile.region.width, tile.region.height};
