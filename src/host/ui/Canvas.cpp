@@ -62,8 +62,7 @@ void Canvas::walkFrom(Object& o, Rect rect, float scale, const PixelRect* clip, 
     PixelRect ownClip{};
     const PixelRect* childClip = clip;
     if (auto* s = o.get<ScrollContent>(); s && s->enabled()) {
-        ownClip = intersect(clip, PixelRect{static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                            static_cast<int>(rect.width), static_cast<int>(rect.height)});
+        ownClip = intersect(clip, wholePixels(rect));
         childClip = &ownClip;
     }
     for (Object* c : o.children()) {

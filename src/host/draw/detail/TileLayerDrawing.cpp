@@ -15,8 +15,6 @@ namespace host {
 
 namespace {
 
-float roundPixel(float v) { return std::floor(v + 0.5f); }
-
 // The cells from `low` to `high` (world units from the grid's edge), inside 0..count-1.
 // False when none is inside.
 bool cellRange(float low, float high, float cell, int count, int& first, int& last) {
@@ -106,6 +104,7 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
             float h = static_cast<float>(tile.region.height) / tilePixels;
             // The space the tile covers: on its side when flipped diagonally.
             float coverW = diagonal ? h : w, coverH = diagonal ? w : h;
+            if (!(coverW * unitPixels <= kLargestDrawnPixels) || !(coverH * unitPixels <= kLargestDrawnPixels)) continue;
             const float x0 = origin.x + static_cast<float>(column) * cell.x;
             ScreenFlip f = screenFlip(cl.flips);
             SDL_Rect src{tile.region.x, tile.region.y, tile.region.width, tile.region.height};
@@ -113,17 +112,16 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
             if (!turned) {
                 // Edges land on whole pixels, computed from the world edges, so neighbours meet
                 // without gaps or overlaps.
-                float left = roundPixel((x0 - view.position.x) * unitPixels + width / 2);
-                float right = roundPixel((x0 + coverW - view.position.x) * unitPixels + width / 2);
-                float top = roundPixel(height / 2 - (y0 + coverH - view.position.y) * unitPixels);
-                float bottom = roundPixel(height / 2 - (y0 - view.position.y) * unitPixels);
-                int across = static_cast<int>(right - left), down = static_cast<int>(bottom - top);
-                SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), across, down};
+                int left = toPixel((x0 - view.position.x) * unitPixels + width / 2);
+                int right = toPixel((x0 + coverW - view.position.x) * unitPixels + width / 2);
+                int top = toPixel(height / 2 - (y0 + coverH - view.position.y) * unitPixels);
+                int bottom = toPixel(height / 2 - (y0 - view.position.y) * unitPixels);
+                int across = right - left, down = bottom - top;
+                SDL_Rect dst{left, top, across, down};
                 if (diagonal) {
                     // Turned a quarter about its centre, the picture's own rectangle stands
                     // the other way round on the covered space.
-                    dst = {static_cast<int>(left) + (across - down) / 2, static_cast<int>(top) + (down - across) / 2,
-                           down, across};
+                    dst = {left + (across - down) / 2, top + (down - across) / 2, down, across};
                 }
                 SDL_RenderCopyEx(renderer, t, &src, &dst, f.angle, nullptr, f.flip);
             } else {
