@@ -18,14 +18,9 @@ bool curlReady() {
     return ready;
 }
 
+// The settings' rules keep the seconds above 0 and within a day.
 long timeoutMs(App& app, const char* key, double fallback) {
-    double seconds = app.settings().number(key, fallback);
-    if (!(seconds > 0)) {
-        app.log().error(std::string("settings: ") + key + " must be a number of seconds above 0; using " +
-                        std::to_string(static_cast<int>(fallback)));
-        seconds = fallback;
-    }
-    return static_cast<long>(seconds * 1000);
+    return static_cast<long>(app.settings().number(key, fallback) * 1000);
 }
 
 std::string trimmed(std::string_view s) {
@@ -128,13 +123,8 @@ struct Http::Impl {
 Http::Http(App& app) : impl_(std::make_unique<Impl>(app)) {
     impl_->connectMs = timeoutMs(app, "http.connectTimeout", kDefaultConnectTimeout);
     impl_->totalMs = timeoutMs(app, "http.timeout", kDefaultTimeout);
-    double maxBody = app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody));
-    if (maxBody >= 1 && maxBody <= 1e9) {
-        impl_->maxBody = static_cast<std::size_t>(maxBody);
-    } else {
-        app.log().error("settings: http.maxBody must be a number of bytes from 1 to 1000000000; using " +
-                        std::to_string(kDefaultMaxBody));
-    }
+    impl_->maxBody =
+        static_cast<std::size_t>(app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody)));
     if (curlReady()) impl_->multi = curl_multi_init();
     if (!impl_->multi) app.log().error("http: libcurl could not be started; every request will fail");
 }
