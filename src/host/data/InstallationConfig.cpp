@@ -42,7 +42,10 @@ void loadInstallationConfig(App& app, std::vector<std::string>& errors) {
             std::error_code ec;
             if (!std::filesystem::exists(local, ec)) continue;
             DataValue v;
-            if (auto text = readWholeFile(local, err); text && parseJson(*text, v, err))
+            auto text = readWholeFile(local, err);  // the error names the file
+            if (!text)
+                report(err);
+            else if (parseJson(*text, v, err))
                 merge(v, local);
             else
                 report(local + ": " + err);

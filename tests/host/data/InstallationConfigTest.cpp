@@ -82,10 +82,10 @@ TEST(InstallationConfig, TheDataFoldersSettingsCannotStopTheGame) {
          "settings.json: routes.cellSize: expected a number from 0.01 to 100, got 1e-50; keeping 0.5"},
         {"a folder where the file should be",
          [](const std::string& d) { std::filesystem::create_directories(d + "/settings.json"); },
-         "settings.json: cannot read " /* the folder itself */},
+         "settings.json: it is a folder, not a file"},
         {"a folder where the local board should be",
          [](const std::string& d) { std::filesystem::create_directories(d + "/local-board.json/x"); },
-         "local-board.json: cannot read "},
+         "local-board.json: it is a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,8 +99,7 @@ TEST(InstallationConfig, TheDataFoldersSettingsCannotStopTheGame) {
             EXPECT_FLOAT_EQ(routes.options().grid.cellSize, 0.5f);
             const auto& errors = host::sceneData(t.app()).configErrors();
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors.front().rfind(dir + "/", 0), 0u) << errors.front();
-            EXPECT_NE(errors.front().find(c.says), std::string::npos) << errors.front();
+            EXPECT_NE(errors.front().find(dir + "/" + c.says), std::string::npos) << errors.front();
             EXPECT_EQ(t.log().countContaining(c.says), 1u);
         }
         testing_support::removeFolder(dir);
