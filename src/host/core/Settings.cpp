@@ -65,8 +65,6 @@ std::string range(const SettingRule& r) { return "from " + shown(r.min) + " to "
 
 }  // namespace
 
-const std::vector<SettingRule>& Settings::rules() { return kRules; }
-
 const SettingRule* Settings::rule(std::string_view key) {
     auto it = std::find_if(kRules.begin(), kRules.end(), [&](const SettingRule& r) { return r.key == key; });
     return it == kRules.end() ? nullptr : &*it;

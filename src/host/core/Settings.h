@@ -52,7 +52,6 @@ public:
     // Why `v` breaks the key's rule ("expected ..., got ..."); empty when it keeps it or
     // the key has no rule.
     static std::string problem(std::string_view key, const DataValue& v);
-    static const std::vector<SettingRule>& rules();
 
 private:
     void mergeInto(const DataValue& v, const std::string& prefix, std::string_view origin,

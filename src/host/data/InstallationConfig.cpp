@@ -15,6 +15,16 @@ bool readAssetJson(App& app, const char* file, DataValue& out, std::string& erro
     return text && parseJson(*text, out, error);
 }
 
+// The asset folders look only for files; a folder in a file's place would pass for no file.
+std::string folderInPlaceOf(App& app, const char* file) {
+    for (const auto& root : app.assets().roots()) {
+        std::error_code ec;
+        std::string path = root + "/" + file;
+        if (std::filesystem::is_directory(path, ec)) return path;
+    }
+    return {};
+}
+
 }  // namespace
 
 void loadInstallationConfig(App& app, std::vector<std::string>& errors) {
@@ -26,6 +36,10 @@ void loadInstallationConfig(App& app, std::vector<std::string>& errors) {
         for (auto& e : app.settings().merge(v, origin)) report(std::move(e));
     };
     std::string err;
+    for (const char* file : {"config/settings.json", "config/layers.json"})
+        if (!app.assets().exists(file))
+            if (std::string folder = folderInPlaceOf(app, file); !folder.empty())
+                report(std::string(file) + ": " + folder + " is a folder, not a file");
     if (app.assets().exists("config/settings.json")) {
         DataValue v;
         if (readAssetJson(app, "config/settings.json", v, err))

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/RunProgram.h"
@@ -101,18 +102,41 @@ TEST_F(ProgramFaults, TheDataFoldersBrokenSettingsAreSaidAndTheGamePlays) {
 // Problems of the installation (settings, layers, build order) are found as the data is
 // read; a normal start, not only --check, must put them where a player looks.
 TEST_F(ProgramFaults, ProblemsOfTheInstallationReachTheLogAndConsoleOnANormalStart) {
-    std::string assets = dir + "/assets", data = dir + "/data";
-    writeFile(assets + "/config/settings.json", R"({"physics": {"step": -1}})");
-    writeFile(assets + "/config/layers.json", "{not json");
-    writeFile(assets + "/scenes/build.json", R"({"scenes": ["Room", 5]})");
-    writeFile(assets + "/scenes/Room.json", R"({"objects": [{"name": "Lamp"}]})");
-    auto r = runProgram("--headless --frames 5 --assets " + assets + " --data-dir " + data);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    std::string log = readFile(data + "/pocket-ronin.log");
-    for (const char* says : {"config/settings.json: physics.step: expected a number from 0.001 to 0.25, got -1",
-                             "config/layers.json: parse error", "scenes/build.json: 'scenes': expected scene names, got 5"}) {
-        EXPECT_TRUE(has(r.output, std::string("[error] ") + says)) << says << "\n" << r.output;
-        EXPECT_TRUE(has(log, std::string(" error ") + says)) << says << "\n" << log;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> folders;
+        std::vector<std::string> says;  // ASSETS stands for the installation's folder
+    };
+    const std::vector<Case> cases = {
+        {"broken files",
+         {{"config/settings.json", R"({"physics": {"step": -1}})"},
+          {"config/layers.json", "{not json"},
+          {"scenes/build.json", R"({"scenes": ["Room", 5]})"}},
+         {},
+         {"config/settings.json: physics.step: expected a number from 0.001 to 0.25, got -1",
+          "config/layers.json: parse error", "scenes/build.json: 'scenes': expected scene names, got 5"}},
+        {"folders for files",
+         {{"scenes/build.json", R"({"scenes": ["Room"]})"}},
+         {"config/settings.json", "config/layers.json"},
+         {"config/settings.json: ASSETS/config/settings.json is a folder, not a file",
+          "config/layers.json: ASSETS/config/layers.json is a folder, not a file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string at = dir + "/" + std::to_string(&c - cases.data());
+        std::string assets = at + "/assets", data = at + "/data";
+        writeFile(assets + "/scenes/Room.json", R"({"objects": [{"name": "Lamp"}]})");
+        for (const auto& [file, text] : c.files) writeFile(assets + "/" + file, text);
+        for (const auto& folder : c.folders) std::filesystem::create_directories(assets + "/" + folder);
+        auto r = runProgram("--headless --frames 5 --assets " + assets + " --data-dir " + data);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::string log = readFile(data + "/pocket-ronin.log");
+        for (std::string says : c.says) {
+            if (auto p = says.find("ASSETS"); p != std::string::npos) says.replace(p, 6, assets);
+            EXPECT_TRUE(has(r.output, "[error] " + says)) << says << "\n" << r.output;
+            EXPECT_TRUE(has(log, " error " + says)) << says << "\n" << log;
+        }
     }
 }
 
