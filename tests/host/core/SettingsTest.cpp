@@ -73,7 +73,8 @@ TEST(Settings, AValueTheGameCannotRunWithIsRefusedNamingTheFileAndKey) {
         const std::string& p = problems.front();
         EXPECT_EQ(p.rfind(std::string("/data/settings.json: ") + c.key + ": expected ", 0), 0u) << p;
         EXPECT_NE(p.find(c.says), std::string::npos) << p;
-        const DataValue* before = json(R"({"routes.cellSize": 0.5, "physics.step": 0.02})").find(c.key);
+        const DataValue earlier = json(R"({"routes.cellSize": 0.5, "physics.step": 0.02})");
+        const DataValue* before = earlier.find(c.key);
         EXPECT_NE(p.find(before ? "; keeping " + before->describe() : std::string("; using the default")),
                   std::string::npos)
             << p;
