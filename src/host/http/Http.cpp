@@ -32,14 +32,9 @@ int smallReceiveBuffer(void*, curl_socket_t fd, curlsocktype) {
     return CURL_SOCKOPT_OK;
 }
 
+// The settings' rules keep the seconds above 0 and within a day.
 long timeoutMs(App& app, const char* key, double fallback) {
-    double seconds = app.settings().number(key, fallback);
-    if (!(seconds > 0)) {
-        app.log().error(std::string("settings: ") + key + " must be a number of seconds above 0; using " +
-                        std::to_string(static_cast<int>(fallback)));
-        seconds = fallback;
-    }
-    return static_cast<long>(seconds * 1000);
+    return static_cast<long>(app.settings().number(key, fallback) * 1000);
 }
 
 std::string trimmed(std::string_view s) {
@@ -169,13 +164,9 @@ struct Http::Impl {
 Http::Http(App& app) : impl_(std::make_unique<Impl>(app)) {
     impl_->connectMs = timeoutMs(app, "http.connectTimeout", kDefaultConnectTimeout);
     impl_->totalMs = timeoutMs(app, "http.timeout", kDefaultTimeout);
-    double maxBody = app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody));
-    if (maxBody >= 1 && maxBody <= 1e9) {
-        impl_->maxBody = static_cast<std::size_t>(maxBody);
-    } else {
-        app.log().error("settings: http.maxBody must be a number of bytes from 1 to 1000000000; using " +
-                        std::to_string(kDefaultMaxBody));
-    }
+    // The settings' rules keep it within 1 byte and 1 GB.
+    impl_->maxBody =
+        static_cast<std::size_t>(app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody)));
 }
 
 Http::~Http() {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -14,9 +15,11 @@
 #include "host/core/FrameCapture.h"
 #include "host/data/DataCheck.h"
 #include "host/data/SceneData.h"
+#include "host/draw/ImageFile.h"
 #include "host/maps/Maps.h"
 #include "host/platform/HostSetup.h"
 #include "host/platform/InputScript.h"
+#include "host/ui/FontCheck.h"
 #include "host/window/Window.h"
 
 namespace host {
@@ -114,8 +117,16 @@ Run::Run(const RunConfig& config, const GameSetup& game) : config_(config) {
 }
 
 bool Run::makeAppAndLog() {
+    // The profile and the log live there: without it nothing could be kept, and a game
+    // that would lose the player's progress without a word is worse than one that stops.
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
+    if (!isDir(options_.dataDir)) {
+        std::string why = ec ? ec.message() : std::string("it is not a folder");
+        std::fprintf(stderr, "pocket-ronin: the data folder %s cannot be used: %s\n", options_.dataDir.c_str(),
+                     why.c_str());
+        return false;
+    }
     app_ = std::make_unique<App>(options_);
     Log& log = app_->log();
     log.setConsole(config_.verbose);
@@ -144,6 +155,9 @@ int Run::checkData() {
     // The check builds every scene without running it, maps included.
     installMaps(*app_);
     auto errors = checkAllData(*app_);
+    // Scenes name pictures and fonts by file; a file cut short is only found by decoding it.
+    for (auto& e : checkPictureFiles(app_->assets())) errors.push_back(std::move(e));
+    for (auto& e : checkFontFiles(app_->assets())) errors.push_back(std::move(e));
     for (const auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("%zu problem%s in the data\n", errors.size(), errors.size() == 1 ? "" : "s");
     return errors.empty() ? 0 : 1;
@@ -282,6 +296,11 @@ std::vector<std::string> assetRootsFor(const RunConfig& config) {
 }
 
 int runProgram(const RunConfig& config, const GameSetup& game) {
+    // A file-size limit (ulimit -f) would otherwise kill the game at the write that passes
+    // it; ignored, that write fails with EFBIG like one on a full disk, and is reported.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     Run run(config, game);
     if (!run.makeAppAndLog()) return 2;
     if (!run.startSdl()) return 1;
