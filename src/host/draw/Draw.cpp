@@ -13,6 +13,7 @@
 #include "host/draw/Overlay.h"
 #include "host/draw/detail/Painter.h"
 #include "host/draw/PictureCatalog.h"
+#include "host/draw/detail/ReducedDrawing.h"
 #include "host/draw/detail/SpritePass.h"
 #include "host/draw/SpriteRenderer.h"
 #include "host/draw/detail/TextureCache.h"
@@ -64,6 +65,7 @@ struct Draw::Impl {
     std::string rendererName;
     std::unique_ptr<TextureCache> textures;
     SpritePass pass;
+    ReducedDrawing reduced;
 
     std::vector<SpriteRenderer*> sprites;
     std::uint64_t nextSequence = 1;
@@ -77,6 +79,9 @@ struct Draw::Impl {
     };
     std::vector<Temporary> temporaries;
     std::vector<Overlay*> overlays;
+    // Kept between frames for their room: the overlays in painting order, the cameras drawn.
+    std::vector<Overlay*> overlayOrder;
+    std::vector<Camera*> drawing;
     std::map<std::string, std::shared_ptr<Color>, std::less<>> materials;
 
     bool texturesLost = false;
@@ -158,6 +163,7 @@ void Draw::Impl::followWindow() {
 }
 
 void Draw::Impl::dropTextures() {
+    reduced.dropTextures();
     textures->clear();
     sources.clear();
     temporaries.clear();
@@ -182,7 +188,14 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
     CameraView view = drawnView(camera, interpolation, screen);
     PixelRect rect = view.pixelRect();
     if (rect.empty()) return;
-    TextureTarget* source = sourceFor(camera, rect.width, rect.height, self);
+    // A pixelated camera whose viewport is a whole multiple of its art resolution draws
+    // straight at that resolution.
+    int scale = 1;
+    if (ScreenSize art = camera.pixelation(); art.width > 0 && art.height > 0 && rect.width % art.width == 0 &&
+                                              rect.height % art.height == 0 &&
+                                              rect.width / art.width == rect.height / art.height)
+        scale = rect.width / art.width;
+    TextureTarget* source = sourceFor(camera, rect.width / scale, rect.height / scale, self);
     if (!source) return;
 
     SDL_SetRenderTarget(renderer, source->texture());
@@ -192,7 +205,8 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
     CameraView inPicture = view;
     inPicture.viewport = {0, 0, 1, 1};
     inPicture.screen = {rect.width, rect.height};
-    pass.draw(renderer, *textures, sprites, inPicture, interpolation, tileLayers);
+    reduced.begin(renderer, source->texture(), source->width(), source->height(), scale);
+    pass.draw(reduced, *textures, sprites, inPicture, interpolation, tileLayers);
     tilesDrawn += pass.tilesDrawn();
 
     TextureTarget destination(self, screenTexture(), rect);
@@ -206,9 +220,17 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
 
 void Draw::Impl::paintOverlays() {
     if (overlays.empty()) return;
-    std::vector<Overlay*> order = overlays;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Overlay* a, const Overlay* b) { return a->drawingOrder() < b->drawingOrder(); });
+    std::vector<Overlay*>& order = overlayOrder;
+    order.assign(overlays.begin(), overlays.end());
+    // A stable insertion sort: there are a handful of overlays, and std::stable_sort would
+    // take a buffer from the heap every frame.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        Overlay* o = order[i];
+        const int key = o->drawingOrder();
+        std::size_t j = i;
+        for (; j > 0 && order[j - 1]->drawingOrder() > key; --j) order[j] = order[j - 1];
+        order[j] = o;
+    }
     SDL_SetRenderTarget(renderer, screenTexture());
     Painter painter(renderer, *textures, screen);
     for (Overlay* o : order) {
@@ -258,6 +280,7 @@ Draw::Draw(App& app, DrawOptions options) : impl_(std::make_unique<Impl>(app, st
 Draw::~Draw() {
     for (SpriteRenderer* s : impl_->sprites) s->draw_ = nullptr;
     for (TileLayerRenderer* t : impl_->tileLayers) t->draw_ = nullptr;
+    impl_->reduced.dropTextures();
     impl_->textures.reset();
     impl_->sources.clear();
     impl_->temporaries.clear();
@@ -346,7 +369,8 @@ void Draw::draw() {
     const auto* interpolation = d.app.service<PoseInterpolation>();
     d.tilesDrawn = 0;
     // A hook may make objects (and so cameras); those draw from the next frame.
-    std::vector<Camera*> cameras = d.cameras;
+    std::vector<Camera*>& cameras = d.drawing;
+    cameras.assign(d.cameras.begin(), d.cameras.end());
     for (Camera* c : cameras)
         if (c->running()) d.drawCamera(*this, *c, interpolation);
     d.takeBackTemporaries();
