@@ -5,9 +5,9 @@
 // make none, so a phone's frame never waits on the allocator.
 //
 // The count comes from a counting global operator new that lives in this program only.
-// To see where the allocations of a frame come from, run with POCKET_ALLOC_TRACE=1: the
-// first measured frame of each case prints the call stack of each of its allocations to
-// standard error (`addr2line -e pocket-bench` or a debug build turns them into lines).
+// To see where the allocations come from, run with POCKET_ALLOC_TRACE=N: the first N
+// allocations of the measured frames of each case print their call stacks to standard
+// error (`addr2line -e pocket-bench` or a debug build turns them into lines).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -32,11 +32,13 @@ namespace {
 
 std::atomic<long> allocations{0};
 std::atomic<bool> tracing{false};
+std::atomic<long> tracesLeft{0};
 thread_local bool inTrace = false;
 
 void noteAllocation() {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (!tracing.load(std::memory_order_relaxed) || inTrace) return;
+    if (tracesLeft.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
     inTrace = true;
     void* frames[24];
     int n = backtrace(frames, 24);
@@ -135,11 +137,12 @@ void steadyFrames(benchmark::State& state, const char* scene, int width, int hei
         state.SkipWithError(level.error.c_str());
         return;
     }
-    const bool trace = std::getenv("POCKET_ALLOC_TRACE") != nullptr;
+    const char* trace = std::getenv("POCKET_ALLOC_TRACE");
+    tracesLeft = trace ? std::atol(trace) : 0;
     long frames = 0;
     long counted = 0;
     for (auto _ : state) {
-        if (trace && frames == 0) tracing = true;
+        tracing = trace != nullptr;
         long before = allocations.load(std::memory_order_relaxed);
         level.app->runFrame(kFrame);
         counted += allocations.load(std::memory_order_relaxed) - before;
