@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "host/core/App.h"
@@ -105,7 +106,55 @@ struct Draw::Impl {
     void paintOverlays();
     void drawDebugLines(const PoseInterpolation* interpolation);
     void takeBackTemporaries();
+    bool enlargeOntoScreen(const TextureTarget& from, const TextureTarget& to);
+
+    // The picture being enlarged onto the headless screen, kept for its room.
+    std::vector<Uint32> enlarging;
 };
+
+// A nearest-neighbour enlargement onto the headless screen, the last step of a pixelated
+// camera: SDL's general scaler takes about a nanosecond a pixel of a 1280 x 720 screen,
+// most of a frame. Here each source row is widened once and the rows it covers are copies
+// of it. The source pixel of each screen pixel is chosen with the arithmetic of SDL's
+// nearest-neighbour scaler (a 16.16 step, starting half a step in), so the screen is the
+// same, pixel for pixel, as SDL's copy would make it.
+bool Draw::Impl::enlargeOntoScreen(const TextureTarget& from, const TextureTarget& to) {
+    if (windowed() || !offscreen || !from.pointSampling() || to.readable() || to.texture()) return false;
+    if (offscreen->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(offscreen)) return false;
+    const PixelRect r = to.region();
+    const int sw = from.width(), sh = from.height();
+    if (sw <= 0 || sh <= 0 || r.width < sw || r.height < sh || r.x < 0 || r.y < 0 || r.x + r.width > offscreen->w ||
+        r.y + r.height > offscreen->h)
+        return false;
+    enlarging.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, from.texture());
+    // Reading flushes what is queued, so the screen below is finished before it is written.
+    int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, enlarging.data(), sw * 4);
+    SDL_SetRenderTarget(renderer, before);
+    if (rc != 0) return false;
+    const Uint64 stepX = (static_cast<Uint64>(sw) << 16) / static_cast<Uint64>(r.width);
+    const Uint64 stepY = (static_cast<Uint64>(sh) << 16) / static_cast<Uint64>(r.height);
+    auto* base = static_cast<Uint8*>(offscreen->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    Uint64 y = stepY / 2;
+    int lastRow = -1;
+    Uint32* lastLine = nullptr;
+    for (int dy = 0; dy < r.height; ++dy, y += stepY) {
+        const int row = static_cast<int>(y >> 16);
+        auto* line = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(r.y + dy) * offscreen->pitch) + r.x;
+        if (row == lastRow) {
+            std::memcpy(line, lastLine, rowBytes);
+        } else {
+            const Uint32* src = enlarging.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(sw);
+            Uint64 x = stepX / 2;
+            for (int dx = 0; dx < r.width; ++dx, x += stepX) line[dx] = src[x >> 16];
+            lastRow = row;
+        }
+        lastLine = line;
+    }
+    return true;
+}
 
 void Draw::Impl::openHeadless() {
     screen = {std::max(0, options.width), std::max(0, options.height)};
@@ -451,6 +500,7 @@ void Draw::blit(const RenderTarget& source, RenderTarget& destination) {
     }
     if (!from->texture() || from->width() <= 0 || to->width() <= 0 || to->height() <= 0) return;
     if (to->readable() && !to->texture()) return;
+    if (d.enlargeOntoScreen(*from, *to)) return;
     SDL_SetRenderTarget(d.renderer, to->texture());
     SDL_SetTextureScaleMode(from->texture(), from->pointSampling() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(from->texture(), 255, 255, 255);
