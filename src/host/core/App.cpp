@@ -58,9 +58,13 @@ void App::runFrame(float unscaledDelta) {
     hooks_.runStart();
 
     if (!inputQueue_.empty()) {
-        auto queue = std::move(inputQueue_);
-        inputQueue_.clear();
+        // Swapped with a kept list, so neither loses its room; actions may queue more
+        // for the next frame.
+        std::vector<std::function<void()>>& queue = runningInput_;
+        queue.clear();
+        queue.swap(inputQueue_);
         for (auto& action : queue) action();
+        queue.clear();
     }
 
     runPhysicsSteps();

@@ -92,7 +92,7 @@ void TextInput::paint(UiPaint& p, Rect rect) {
     box.valign = VAlign::Middle;
     box.wrap = false;
     TextMeasure& m = p.ui.text().measure(font.path);
-    TextBlock block = layoutText(plainText(showPlaceholder ? placeholder : text_), box, m);
+    const TextBlock& block = laidOut_.get(showPlaceholder ? placeholder : text_, false, box, font.path, m);
     float caretW = std::max(1.0f, std::round(p.scale));
     // Past the right edge the text slides left so the end and the caret stay in view.
     float shift = std::min(0.0f, inner.width - block.width - caretW * 2);

@@ -8,6 +8,7 @@
 #include "host/core/Object.h"
 #include "host/draw/DrawPose.h"
 #include "host/draw/detail/Painter.h"
+#include "host/draw/detail/ReducedDrawing.h"
 #include "host/draw/SpriteRenderer.h"
 #include "host/draw/detail/TextureCache.h"
 #include "host/draw/detail/TileLayerDrawing.h"
@@ -24,7 +25,7 @@ float depthOf(const Object& o) {
 }
 }  // namespace
 
-void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std::vector<SpriteRenderer*>& sprites,
+void SpritePass::draw(ReducedDrawing& out, TextureCache& textures, const std::vector<SpriteRenderer*>& sprites,
                       const CameraView& view, const PoseInterpolation* interpolation,
                       const std::vector<TileLayerRenderer*>& tileLayers) {
     drawn_ = 0;
@@ -48,13 +49,13 @@ void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std:
     if (!(view.pixelsPerUnit() > 0)) return;
     for (const Item& item : items_) {
         if (item.tiles)
-            tilesDrawn_ += drawTileLayer(renderer, textures, *item.tiles, view);
+            tilesDrawn_ += drawTileLayer(out, textures, *item.tiles, view, tileScratch_);
         else
-            drawSprite(renderer, textures, *item.sprite, view, interpolation);
+            drawSprite(out, textures, *item.sprite, view, interpolation);
     }
 }
 
-void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, const SpriteRenderer& s,
+void SpritePass::drawSprite(ReducedDrawing& out, TextureCache& textures, const SpriteRenderer& s,
                             const CameraView& view, const PoseInterpolation* interpolation) {
     const float unitPixels = view.pixelsPerUnit();
     const float targetW = static_cast<float>(view.screen.width), targetH = static_cast<float>(view.screen.height);
@@ -95,13 +96,13 @@ void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, cons
         // Unturned pictures land on whole pixels, the same on every renderer.
         int left = toPixel(at.x - pivotX * w), top = toPixel(at.y - pivotFromTop * h);
         SDL_Rect dst{left, top, toPixel(at.x - pivotX * w + w) - left, toPixel(at.y - pivotFromTop * h + h) - top};
-        SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        out.copy(texture, src, dst, static_cast<SDL_RendererFlip>(flip));
     } else {
         SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
         // SDL turns the rectangle in ints too; a pivot far outside its picture puts it out of reach.
         if (!(std::fabs(dst.x) < kFarPixel) || !(std::fabs(dst.y) < kFarPixel)) return;
         SDL_FPoint centre{pivotX * w, pivotFromTop * h};
-        SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+        out.copyTurned(texture, src, dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
     ++drawn_;
 }

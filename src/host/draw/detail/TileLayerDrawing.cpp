@@ -8,6 +8,7 @@
 
 #include "host/core/Object.h"
 #include "host/draw/detail/Painter.h"
+#include "host/draw/detail/ReducedDrawing.h"
 #include "host/draw/detail/TextureCache.h"
 #include "host/draw/TileLayerRenderer.h"
 
@@ -46,8 +47,8 @@ ScreenFlip screenFlip(std::uint8_t flips) {
 
 }  // namespace
 
-std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const TileLayerRenderer& layer,
-                          const CameraView& view) {
+std::size_t drawTileLayer(ReducedDrawing& out, TextureCache& textures, const TileLayerRenderer& layer,
+                          const CameraView& view, TileLayerScratch& scratch) {
     const float unitPixels = view.pixelsPerUnit();
     const Vec2 cell = layer.cellSize();
     const Color color = layer.color();
@@ -70,8 +71,10 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
 
     const auto& images = layer.images();
     // Each image is looked up and tinted once per layer, when a visible cell first needs it.
-    std::vector<SDL_Texture*> texture(images.size(), nullptr);
-    std::vector<bool> looked(images.size(), false);
+    std::vector<SDL_Texture*>& texture = scratch.textures;
+    std::vector<bool>& looked = scratch.looked;
+    texture.assign(images.size(), nullptr);
+    looked.assign(images.size(), false);
     const auto& tiles = layer.tiles();
     const auto& cells = layer.cells();
     const float tilePixels = layer.pixelsPerUnit();
@@ -123,14 +126,20 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
                     // the other way round on the covered space.
                     dst = {left + (across - down) / 2, top + (down - across) / 2, down, across};
                 }
-                SDL_RenderCopyEx(renderer, t, &src, &dst, f.angle, nullptr, f.flip);
+                if (f.angle == 0) {
+                    out.copy(t, src, dst, f.flip);
+                } else {
+                    const SDL_FRect turned{static_cast<float>(dst.x), static_cast<float>(dst.y),
+                                           static_cast<float>(dst.w), static_cast<float>(dst.h)};
+                    out.copyTurned(t, src, turned, f.angle, nullptr, f.flip);
+                }
             } else {
                 Vec2 centre = view.worldToPicture({x0 + coverW / 2, y0 + coverH / 2});
                 SDL_FRect dst{centre.x - w * unitPixels / 2, centre.y - h * unitPixels / 2, w * unitPixels,
                               h * unitPixels};
                 double angle = f.angle + static_cast<double>(view.rotation);
                 angle -= 360.0 * std::floor(angle / 360.0);
-                SDL_RenderCopyExF(renderer, t, &src, &dst, angle, nullptr, f.flip);
+                out.copyTurned(t, src, dst, angle, nullptr, f.flip);
             }
             ++drawn;
         }
