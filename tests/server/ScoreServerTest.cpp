@@ -110,12 +110,12 @@ TEST_P(ScoreServerTest, AddsAndReadsAsTheGameDoes) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=utf-8");
-    EXPECT_EQ(r->body, "\xc3\xa9|7\nyuki|7\nBo Bo/1|5\nkenji|3\nneg|-5\n");
-    EXPECT_EQ(body(c, pipePath("1", "2")), "yuki|7\nBo Bo/1|5\n");
+    EXPECT_EQ(r->body, "\xc3\xa9|7|0\nyuki|7|0\nBo Bo/1|5|0\nkenji|3|0\nneg|-5|0\n");
+    EXPECT_EQ(body(c, pipePath("1", "2")), "yuki|7|0\nBo Bo/1|5|0\n");
     EXPECT_EQ(body(c, pipePath("5", "10")), "");
     // Upper-case escapes are read the same way.
     EXPECT_EQ(status(c, "/lb/" + board_.privateCode + "/add/Bo+Bo%2F1/9"), 200);
-    EXPECT_EQ(body(c, pipePath("0", "1")), "Bo Bo/1|9\n");
+    EXPECT_EQ(body(c, pipePath("0", "1")), "Bo Bo/1|9|0\n");
 }
 
 TEST_P(ScoreServerTest, CountsAreCutAtOneHundred) {
@@ -124,8 +124,8 @@ TEST_P(ScoreServerTest, CountsAreCutAtOneHundred) {
     auto c = service->client();
     std::string all = body(c, pipePath("0", "1000"));
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 100);
-    EXPECT_EQ(all.substr(0, 9), "p119|119\n");
-    EXPECT_EQ(body(c, pipePath("119", "100")), "p0|0\n");
+    EXPECT_EQ(all.substr(0, 11), "p119|119|0\n");
+    EXPECT_EQ(body(c, pipePath("119", "100")), "p0|0|0\n");
     EXPECT_EQ(body(c, pipePath("0", "0")), "");
 }
 
@@ -206,7 +206,7 @@ TEST_P(ScoreServerTest, OverlongPathsAreRefusedAndTheServiceGoesOn) {
     // Far past what httplib reads of a request line at all.
     EXPECT_EQ(status(c, "/lb/" + std::string(20000, 'a')), 414);
     EXPECT_EQ(status(c, addPath("kenji", "5")), 200);
-    EXPECT_EQ(body(c, pipePath()), "kenji|5\n");
+    EXPECT_EQ(body(c, pipePath()), "kenji|5|0\n");
 }
 
 TEST_P(ScoreServerTest, AFloodOfAddsIsHeldBackAndRecovers) {
@@ -268,7 +268,7 @@ TEST_P(ScoreServerTest, ManyClientsAtOnceLoseNothing) {
     auto c = service->client();
     std::string all = body(c, pipePath("0", "100"));
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), kClients * kAdds + 1);
-    EXPECT_EQ(all.substr(0, all.find('\n')), "shared|" + std::to_string(10000 + (kClients - 1) * 100 + kAdds - 1));
+    EXPECT_EQ(all.substr(0, all.find('\n')), "shared|" + std::to_string(10000 + (kClients - 1) * 100 + kAdds - 1) + "|0");
 }
 
 TEST_P(ScoreServerTest, TheLogNamesRoutesNeverCodes) {

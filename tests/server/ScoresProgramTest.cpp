@@ -165,6 +165,6 @@ TEST(ScoresProgram, ServicesOnOneRedisShareTheBoards) {
     EXPECT_EQ(cb.Get((add + "first/10").c_str())->status, 200);
     EXPECT_EQ(ca.Get((add + "third/50").c_str())->status, 200);
     std::string pipe = "/lb/" + board.publicCode + "/pipe/0/10";
-    EXPECT_EQ(ca.Get(pipe.c_str())->body, "third|50\nfirst|40\nsecond|40\n");
-    EXPECT_EQ(cb.Get(pipe.c_str())->body, "third|50\nfirst|40\nsecond|40\n");
+    EXPECT_EQ(ca.Get(pipe.c_str())->body, "third|50|0\nfirst|40|0\nsecond|40|0\n");
+    EXPECT_EQ(cb.Get(pipe.c_str())->body, "third|50|0\nfirst|40|0\nsecond|40|0\n");
 }
