@@ -31,6 +31,7 @@ struct StoredRecord {
     RecordState state = RecordState::Kept;
     std::string outcome;  // what the replay gave: its exit, its lines, the first of its errors
     std::string body;
+    bool operator==(const StoredRecord&) const = default;
 };
 
 enum class RecordTaken {
