@@ -130,7 +130,7 @@ ScoreServer::ScoreServer(Routes& routes, AccessLog& log, ServerOptions options)
             refuse(res, status);
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (!readsOnly(req) && served.kind != "record") {
+        if (!readsOnly(req) && !(req.method == "POST" && served.kind == "record")) {
             refuse(res, 405, "GET, HEAD");
             return httplib::Server::HandlerResponse::Handled;
         }
