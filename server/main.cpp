@@ -2,6 +2,7 @@
 // its boards from. See server/README.md for running it for real players.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -44,6 +45,11 @@ int newBoard(const scores::Config& c) {
 }
 
 int serve(const scores::Config& c) {
+    // Found out now rather than as every replay failing.
+    if (!c.verifyWith.empty() && access(c.verifyWith.c_str(), X_OK) != 0) {
+        std::cerr << "pocket-ronin-scores: --verify-with " << c.verifyWith << " is no program that can be run\n";
+        return 2;
+    }
     // Blocked here, before any thread starts, so that only the waiting thread below hears
     // them; a client going away mid-reply must not end the service.
     sigset_t stopSignals;

@@ -68,6 +68,7 @@ TEST(ScoresProgram, HelpAndBadArguments) {
         int exitCode;
     };
     for (const Case& c : {Case{{"--rate", "fast"}, 2}, Case{{"destroy"}, 2},
+                          Case{{"--db", dir.file("v.db"), "--verify-with", dir.file("no-game")}, 2},
                           Case{{"new-board", "--db", dir.file("no/such/folder/s.db")}, 1},
                           Case{{"new-board", "--redis", "127.0.0.1:" + std::to_string(freePort())}, 1}}) {
         auto [code, out] = runToEnd(dir, c.args);
