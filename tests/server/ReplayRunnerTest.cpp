@@ -140,10 +140,11 @@ echo "data $([ -d "$5" ] && echo folder)"
     EXPECT_NE(out.find("limits 2 524288\n"), std::string::npos) << out;
     EXPECT_NE(out.find("record here"), std::string::npos) << out;
     EXPECT_NE(out.find("data folder"), std::string::npos) << out;
-    if (ReplayRunner::networkProblem().empty())
+    if (ReplayRunner::networkProblem().empty()) {
         EXPECT_NE(out.find("net cut"), std::string::npos) << out;
-    else
+    } else {
         GTEST_LOG_(INFO) << "replays keep the network here: " << ReplayRunner::networkProblem();
+    }
 }
 
 TEST(ReplayRunner, AHangIsKilledWithWhateverItStarted) {

@@ -199,8 +199,9 @@ TEST(ScoresProgram, ReplaysOutliveARestart) {
         EXPECT_EQ(peek.record(board.publicCode, "kenji")->state, RecordState::Queued);
         std::string log = first.process().output();
         EXPECT_NE(log.find("replaying records with " + hang), std::string::npos) << log;
-        if (!ReplayRunner::networkProblem().empty())
+        if (!ReplayRunner::networkProblem().empty()) {
             EXPECT_NE(log.find("replays keep the network"), std::string::npos) << log;
+        }
     }
     ScoresService second(kProgram, {"--db", db, "--verify-with", writeStandInReplay(dir)}, dir.file("second.txt"));
     ASSERT_GT(second.port(), 0) << second.process().output();

@@ -110,7 +110,10 @@ TEST_P(VerifierTest, NoMoreReplaysAtOnceThanWorkers) {
     verifier.stop();
     EXPECT_LE(most, kWorkers);
     EXPECT_GE(most, 2) << "the workers replay side by side";
-    for (const auto& e : *store().top(board_, 0, 100)) EXPECT_TRUE(e.verified) << e.name;
+    auto entries = store().top(board_, 0, 100);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), static_cast<std::size_t>(kRecords));
+    for (const auto& e : *entries) EXPECT_TRUE(e.verified) << e.name;
     EXPECT_EQ(store().queuedRecords(), 0u);
 }
 
