@@ -86,8 +86,19 @@ struct Http::Impl {
     long totalMs = 0;
     std::size_t maxBody = Http::kDefaultMaxBody;
     std::vector<std::unique_ptr<Transfer>> transfers;
+    bool started = false;
 
     explicit Impl(App& a) : app(a) {}
+
+    // libcurl (and the TLS library under it, which reads its configuration) starts with
+    // the first request: most runs never ask for one, and a start-up is not the place for it.
+    CURLM* start() {
+        if (started) return multi;
+        started = true;
+        if (curlReady()) multi = curl_multi_init();
+        if (!multi) app.log().error("http: libcurl could not be started; every request will fail");
+        return multi;
+    }
 
     void detach(Transfer& t) {
         if (t.easy) {
@@ -135,8 +146,6 @@ Http::Http(App& app) : impl_(std::make_unique<Impl>(app)) {
         app.log().error("settings: http.maxBody must be a number of bytes from 1 to 1000000000; using " +
                         std::to_string(kDefaultMaxBody));
     }
-    if (curlReady()) impl_->multi = curl_multi_init();
-    if (!impl_->multi) app.log().error("http: libcurl could not be started; every request will fail");
 }
 
 Http::~Http() {
@@ -153,7 +162,7 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
     t->startFrame = impl_->app.time().frame();
     t->maxBody = impl_->maxBody;
 
-    CURL* e = impl_->multi ? curl_easy_init() : nullptr;
+    CURL* e = impl_->start() ? curl_easy_init() : nullptr;
     if (!e) {
         // Failing requests end in a later frame too, like every other.
         t->finished = true;
@@ -195,6 +204,8 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
 }
 
 std::size_t Http::activeCount() const { return impl_->transfers.size(); }
+
+bool Http::started() const { return impl_->started; }
 
 void Http::frameBegin() {
     auto& list = impl_->transfers;

@@ -31,6 +31,8 @@ public:
 
     // Transfers still running (or finished and waiting to be seen next frame).
     std::size_t activeCount() const;
+    // Whether libcurl has been set up: it is, at the first request.
+    bool started() const;
 
     void frameBegin() override;
 

@@ -146,6 +146,7 @@ void InputRouter::routeDown(const Event& e) {
     if (u) {
         // A pointer in use hides the keyboard focus; a press off the text field closes it.
         u->setFocus(nullptr);
+        pointerInUse_ = true;
         if (TextInput* t = u->textFocus(); t && (!hit || hit->element != t)) t->blur();
     }
     if (hit && hit->accepts) {
@@ -253,6 +254,17 @@ std::size_t InputRouter::pressMapped(const std::string& button) {
 void InputRouter::keys() {
     Ui* u = ui();
     Input& in = app_.input();
+    if (in.anyPressed()) pointerInUse_ = false;
+    // A menu that comes up (a scene's, a dialog over it, the pause panel) while the keys or
+    // a pad are in use has its first button focused, so Enter or A works at once; under the
+    // mouse or a finger the focus stays hidden until an arrow is pressed.
+    if (u) {
+        Canvas* menu = u->frontMenu();
+        if (menu != shownMenu_.get()) {
+            shownMenu_.reset(menu);
+            if (menu && !pointerInUse_ && !u->focus()) u->moveFocus(0, 0);
+        }
+    }
     // Enter on the focused button presses it once, even when Enter is one of its keys.
     Element* submitted = nullptr;
     if (TextInput* t = u ? u->textFocus() : nullptr) {
@@ -283,6 +295,7 @@ void InputRouter::keys() {
     for (auto [dx, dy] : controllers_.takeStickMoves())
         if (u && !u->moveFocus(dx, dy)) pressMapped(dx < 0 ? "dpleft" : dx > 0 ? "dpright" : dy < 0 ? "dpup" : "dpdown");
     for (const auto& p : controllers_.takePresses()) {
+        pointerInUse_ = false;
         const std::string& b = p.button;
         Element* f = u ? u->focus() : nullptr;
         if (u && (b == "dpup" || b == "dpdown" || b == "dpleft" || b == "dpright")) {

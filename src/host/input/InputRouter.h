@@ -14,6 +14,7 @@ namespace host {
 
 class App;
 class Button;
+class Canvas;
 class Element;
 class ScrollContent;
 class Ui;
@@ -98,6 +99,11 @@ private:
     bool touchIsPrimary_ = false;
     // What the run keys last gave the on-screen sticks (-1, 0 or 1).
     float keyStick_ = 0;
+    // The menu the keys act on as the last frame saw it, and whether a pointer (the mouse,
+    // a finger) was used since the last key or pad button: a menu that comes up while the
+    // keys are in use has its first button focused.
+    Ref<Canvas> shownMenu_;
+    bool pointerInUse_ = false;
 };
 
 }  // namespace host

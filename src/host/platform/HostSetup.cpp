@@ -23,6 +23,7 @@
 #include "host/routes/RouteSeeker.h"
 #include "host/routes/Routes.h"
 #include "host/store/Store.h"
+#include "host/ui/PausedNotice.h"
 #include "host/ui/Ui.h"
 
 namespace host {
@@ -72,6 +73,8 @@ void installServices(App& app, const RunConfig& config, Window* window) {
     // The interface paints on the drawing service's overlays; presses reach it first.
     installUi(app, uiOptionsFromSettings(app));
     installInput(app, window);
+    // Only a window can lose the focus; headless runs never stand still.
+    if (window) app.addService<PausedNotice>(app);
 }
 
 }  // namespace host

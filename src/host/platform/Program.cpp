@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/core/App.h"
+#include "host/core/Assets.h"
 #include "host/core/FrameCapture.h"
 #include "host/data/DataCheck.h"
 #include "host/data/SceneData.h"
@@ -246,21 +247,37 @@ void Run::fail(const std::string& reason, const std::string& consoleLine) {
 }  // namespace
 
 std::vector<std::string> assetRootsFor(const RunConfig& config) {
-    std::vector<std::string> roots;
-    if (!config.assetsDir.empty()) {
-        roots.push_back(config.assetsDir);
-    } else {
-        std::string base;
-        if (char* b = SDL_GetBasePath()) {
-            base = b;
-            SDL_free(b);
-        }
-        if (!base.empty() && isDir(base + "assets"))
-            roots.push_back(base + "assets");
-        else
-            roots.push_back(POCKET_SOURCE_ASSETS);
+    std::string base;
+    if (char* b = SDL_GetBasePath()) {
+        base = b;
+        SDL_free(b);
     }
-    roots.push_back(POCKET_GENERATED_ASSETS);
+    if (base.empty()) base = "./";
+    // An installed game keeps everything in one folder beside the program. A program in
+    // the build tree has instead a list of the folders it reads: the source tree's data,
+    // then what the build made from it. No path is built into the program, so an install
+    // runs wherever it is moved.
+    std::vector<std::string> roots;
+    if (isDir(base + "assets")) {
+        roots.push_back(base + "assets");
+    } else {
+        std::string error;
+        if (auto list = readWholeFile(base + kAssetFolderList, error)) {
+            std::size_t at = 0;
+            while (at < list->size()) {
+                std::size_t end = list->find('\n', at);
+                if (end == std::string::npos) end = list->size();
+                std::string line = list->substr(at, end - at);
+                at = end + 1;
+                if (line.empty() || line[0] == '#') continue;
+                roots.push_back(line[0] == '/' ? line : base + line);
+            }
+        }
+        // Said in the log when nothing is found there.
+        if (roots.empty()) roots.push_back(base + "assets");
+    }
+    // --assets stands for the game data; the files built from it stay where they are.
+    if (!config.assetsDir.empty()) roots.front() = config.assetsDir;
     return roots;
 }
 

@@ -18,8 +18,12 @@ struct GameSetup {
 // Returns the process exit code.
 int runProgram(const RunConfig& config, const GameSetup& game);
 
-// The asset roots for a run: the --assets folder or the one found next to the program,
-// then the folder of files generated at build time.
+// The asset roots for a run: the `assets` folder next to the program (an install), else
+// the folders listed in the file kAssetFolderList next to it, one a line, relative to the
+// program's folder unless absolute (a build tree: the data, then the files the build made
+// from it). --assets replaces the first of them.
 std::vector<std::string> assetRootsFor(const RunConfig& config);
+
+inline constexpr const char* kAssetFolderList = "asset-folders.txt";
 
 }  // namespace host

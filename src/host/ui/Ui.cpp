@@ -124,6 +124,19 @@ std::vector<Element*> Ui::navigableElements() const {
     return {};
 }
 
+Canvas* Ui::frontMenu() const {
+    for (Canvas* c : canvasesFrontToBack()) {
+        bool found = false;
+        c->walk([&](Object& o, Rect, const PixelRect*) {
+            if (found) return;
+            for (Element* e : o.getAll<Element>())
+                if (e->running() && e->navigable()) found = true;
+        });
+        if (found) return c;
+    }
+    return nullptr;
+}
+
 bool Ui::moveFocus(int dx, int dy) {
     auto list = navigableElements();
     if (list.empty()) return false;

@@ -83,6 +83,9 @@ public:
     bool moveFocus(int dx, int dy);
     // Every navigable element that is shown, in drawing order of the front canvas first.
     std::vector<Element*> navigableElements() const;
+    // The front-most canvas with a navigable element in it (the menu the keys act on), or
+    // none.
+    Canvas* frontMenu() const;
 
     // ---- text entry
     TextInput* textFocus() const;

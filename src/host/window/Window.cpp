@@ -1,5 +1,7 @@
 #include "host/window/Window.h"
 
+#include <cstring>
+
 #include "host/core/App.h"
 #include "host/core/Input.h"
 #include "host/window/detail/NativeWindow.h"
@@ -39,14 +41,49 @@ void Window::size(int& w, int& h) const {
 void Window::toggleFullscreen() {
     SDL_Window* window_ = native_->window;
     if (!window_) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // On X11 the fullscreen state is a request to the window manager: without one (a bare
+    // X server, some kiosks) nothing resizes the window, yet SDL would draw at the display's
+    // size into it and map clicks by that size. A borderless window moved and sized to the
+    // display is fullscreen under any window manager and without one, and its size is
+    // always the one X reports, so the picture and the input keep matching.
+    detail::NativeWindow& n = *native_;
+    if (n.borderlessFullscreen) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, n.windowed.w, n.windowed.h);
+        SDL_SetWindowPosition(window_, n.windowed.x, n.windowed.y);
+        n.borderlessFullscreen = false;
+        return;
+    }
+    SDL_Rect display{};
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+    SDL_GetWindowPosition(window_, &n.windowed.x, &n.windowed.y);
+    SDL_GetWindowSize(window_, &n.windowed.w, &n.windowed.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+    n.borderlessFullscreen = true;
 }
 
 void Window::pollEvents(App& app) {
     SDL_Event e;
     Input& in = app.input();
     while (SDL_PollEvent(&e)) {
+        // Standing still in the background: the first click, tap, key or pad button brings
+        // the game back (the window usually gets its focus back by it too) and is used up
+        // by it, so it neither fires nor jumps.
+        if (app.suspended() && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                                e.type == SDL_CONTROLLERBUTTONDOWN)) {
+            app.resume();
+            continue;
+        }
         bool used = false;
         for (auto& h : native_->handlers)
             if (h(e)) {

@@ -80,6 +80,18 @@ TEST(Http, RepliesGiveTheBodyOrTheErrorText) {
     }
 }
 
+// Most runs never make a request, so libcurl and its TLS library start with the first one.
+TEST(Http, LibcurlStartsWithTheFirstRequestNotWithTheService) {
+    HttpTestServer server;
+    TestApp t(httpApp());
+    t.step(3);
+    EXPECT_FALSE(httpOf(t).started());
+    auto r = httpOf(t).get(server.url("/hello"));
+    EXPECT_TRUE(httpOf(t).started());
+    ASSERT_TRUE(stepUntilDone(t, *r));
+    EXPECT_EQ(r->body(), "Hello, Ronin");
+}
+
 TEST(Http, ARoutineAwaitsTheRequestAndSeesItInALaterFrame) {
     HttpTestServer server;
     TestApp t(httpApp());

@@ -115,7 +115,7 @@ TEST_F(ControllerTest, PullingOutAControllerLetsTheStickGoAndASecondOneWorks) {
 TEST_F(ControllerTest, TheDpadAndAWorkTheMenu) {
     t.path("Menu")->setActive(true);
     t.step();
-    tapButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // nothing focused yet: the first button
+    // The menu comes up with its first button focused.
     EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Resume")->get<host::Element>());
     tapButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Quit")->get<host::Element>());
@@ -134,18 +134,19 @@ TEST_F(ControllerTest, TheDpadAndAWorkTheMenu) {
 TEST_F(ControllerTest, TheLeftStickStepsThroughTheMenuOncePerPush) {
     t.path("Menu")->setActive(true);
     t.step();
-    axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);  // first push: focus on the first button
-    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // still pushed: no further step
     EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Resume")->get<host::Element>());
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);  // a push: one step down
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // still pushed: no further step
+    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Quit")->get<host::Element>());
     axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     axis(SDL_CONTROLLER_AXIS_LEFTY, 32000);
-    EXPECT_EQ(uiOf(t).focus(), t.path("Menu/Quit")->get<host::Element>());
+    EXPECT_NE(uiOf(t).focus(), t.path("Menu/Quit")->get<host::Element>()) << "pushed again: the next one";
 }
 
 TEST_F(ControllerTest, ArrowsAndEnterWorkTheMenuToo) {
     t.path("Menu")->setActive(true);
     t.step();
-    for (const char* k : {"down", "down", "return"}) {
+    for (const char* k : {"down", "return"}) {  // the menu came up on its first button
         t.input().keyDown(k);
         t.step();
         t.input().keyUp(k);

@@ -122,6 +122,10 @@ void ProfileDatabase::close() {
 }
 
 int ProfileDatabase::prepare(std::string& error) {
+    // A file that is not there yet holds nothing to lose, so setting it up (WAL mode, the
+    // table) goes unsynced: the first save then takes all of it to the disk in one sync.
+    std::error_code sizeEc;
+    const bool fresh = std::filesystem::file_size(path_, sizeEc) == 0 || sizeEc;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     auto fail = [&](int code) {
@@ -132,6 +136,7 @@ int ProfileDatabase::prepare(std::string& error) {
     sqlite3_extended_result_codes(db_, 1);
     // Another copy of the game holding the file must not stall a frame for long.
     sqlite3_busy_timeout(db_, 20);
+    if (fresh && (rc = execText(db_, "PRAGMA synchronous=OFF", nullptr)) != SQLITE_OK) return fail(rc);
     std::string mode;
     if ((rc = execText(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -142,7 +147,6 @@ int ProfileDatabase::prepare(std::string& error) {
         error = "the file cannot be put in WAL mode (it stays in '" + mode + "')";
         return SQLITE_CANTOPEN;
     }
-    if ((rc = execText(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc);
     std::string check;
     if ((rc = execText(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
@@ -150,6 +154,7 @@ int ProfileDatabase::prepare(std::string& error) {
         return SQLITE_CORRUPT;
     }
     if ((rc = execText(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = execText(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK) return fail(rc);
     return 0;
 }

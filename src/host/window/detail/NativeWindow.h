@@ -13,6 +13,10 @@ namespace host::detail {
 struct NativeWindow {
     SDL_Window* window = nullptr;
     std::vector<std::function<bool(const SDL_Event&)>> handlers;
+    // Fullscreen on X11 is a borderless window the size of its display (see
+    // Window::toggleFullscreen), and this is where the window was before it.
+    bool borderlessFullscreen = false;
+    SDL_Rect windowed{};
 };
 
 inline SDL_Window* sdlWindow(Window& w) { return w.native().window; }
