@@ -1,10 +1,12 @@
-// Route searches on a 200 x 60 cell platform level: our grid A* beside a textbook one, and
-// a crowd of 1,000 seekers asking again every half second in a running app.
+// Route searches on a 200 x 60 cell platform level: our grid A* beside two others (a
+// textbook one on hash maps, and a careful one on flat arrays), and a crowd of 1,000 seekers
+// asking again every half second in a running app.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numeric>
 #include <queue>
@@ -132,6 +134,84 @@ private:
     const WalkGrid& g_;
 };
 
+// The harder yardstick: what a careful programmer writes without our grid's extras. Flat
+// arrays indexed by cell (cost, parent, and the number of the search that last wrote a
+// cell, so nothing is cleared between searches), a binary heap of (f, h, cell) that breaks
+// ties of f towards the goal, float costs; the neighbours and the corners looked at on
+// every expansion, as the level's cells stand.
+class DenseAStar {
+public:
+    explicit DenseAStar(const WalkGrid& g)
+        : g_(g), cost_(g.indexCount()), parent_(g.indexCount()), stamp_(g.indexCount(), 0) {}
+
+    double find(int start, int goal, std::vector<int>& path) {
+        path.clear();
+        ++search_;
+        const std::uint32_t seen = 2 * search_, closed = 2 * search_ + 1;
+        heap_.clear();
+        const int gx = g_.cellX(goal), gy = g_.cellY(goal);
+        auto estimate = [&](int c) {
+            float dx = static_cast<float>(std::abs(g_.cellX(c) - gx));
+            float dy = static_cast<float>(std::abs(g_.cellY(c) - gy));
+            return dx + dy + (1.41421356f - 2) * std::min(dx, dy);
+        };
+        int offset[8];
+        for (int d = 0; d < 8; ++d) offset[d] = g_.offset(d);
+        const int stride = g_.stride();
+        cost_[static_cast<std::size_t>(start)] = 0;
+        parent_[static_cast<std::size_t>(start)] = -1;
+        stamp_[static_cast<std::size_t>(start)] = seen;
+        const float h0 = estimate(start);
+        heap_.push_back({h0, h0, start});
+        while (!heap_.empty()) {
+            std::pop_heap(heap_.begin(), heap_.end(), Later{});
+            const int at = heap_.back().cell;
+            heap_.pop_back();
+            const auto a = static_cast<std::size_t>(at);
+            if (stamp_[a] == closed) continue;
+            stamp_[a] = closed;
+            if (at == goal) {
+                for (int c = goal; c >= 0; c = parent_[static_cast<std::size_t>(c)]) path.push_back(c);
+                std::reverse(path.begin(), path.end());
+                return cost_[a];
+            }
+            const float gAt = cost_[a];
+            for (int d = 0; d < 8; ++d) {
+                const int next = at + offset[d];
+                if (!g_.walkable(next)) continue;
+                if (d >= 4 && (!g_.walkable(at + WalkGrid::kDx[d]) || !g_.walkable(at + WalkGrid::kDy[d] * stride)))
+                    continue;
+                const auto n = static_cast<std::size_t>(next);
+                const float ng = gAt + (d < 4 ? 1.0f : 1.41421356f);
+                if (stamp_[n] == closed || (stamp_[n] == seen && ng >= cost_[n])) continue;
+                cost_[n] = ng;
+                parent_[n] = at;
+                stamp_[n] = seen;
+                const float h = estimate(next);
+                heap_.push_back({ng + h, h, next});
+                std::push_heap(heap_.begin(), heap_.end(), Later{});
+            }
+        }
+        return -1;
+    }
+
+private:
+    struct Open {
+        float f, h;
+        int cell;
+    };
+    // std::push_heap keeps the largest on top: "later" is the larger.
+    struct Later {
+        bool operator()(const Open& a, const Open& b) const { return a.f > b.f || (a.f == b.f && a.h > b.h); }
+    };
+    const WalkGrid& g_;
+    std::vector<float> cost_;
+    std::vector<int> parent_;
+    std::vector<std::uint32_t> stamp_;
+    std::vector<Open> heap_;
+    std::uint32_t search_ = 0;
+};
+
 double pathCost(const WalkGrid& g, const std::vector<int>& cells) {
     double c = 0;
     for (std::size_t i = 1; i < cells.size(); ++i) {
@@ -155,50 +235,75 @@ double micros(F&& f) {
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
+double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); }
+
 // Per route, in microseconds: our search alone, our whole route (snap, search, smoothing,
-// waypoints), and the textbook search, over the same 2,000 random pairs.
+// waypoints), the textbook search and the flat-array one, over the same 2,000 random pairs.
+// The speedups are the yardstick's time over our search's; the mean is what a crowd's
+// frame pays, since the long searches pull it up.
 void RouteSearchVsTextbook(benchmark::State& state) {
     const WalkGrid grid = levelGrid();
     const auto pairs = randomPairs(grid, 2000, 99);
     host::GridAStar search;
     host::RoutePlanner planner;
     TextbookAStar textbook(grid);
+    DenseAStar dense(grid);
     std::vector<int> cells, reference;
     for (const auto& [a, b] : pairs) {
         search.find(grid, a, b, 1000000, cells);
+        const double ours = pathCost(grid, cells);
         textbook.find(a, b, reference);
-        if (std::fabs(pathCost(grid, cells) - pathCost(grid, reference)) > 1e-3) {
-            state.SkipWithError("our search and the textbook disagree on a route's length");
+        const double book = pathCost(grid, reference);
+        dense.find(a, b, reference);
+        if (std::fabs(ours - book) > 1e-3 || std::fabs(ours - pathCost(grid, reference)) > 1e-3) {
+            state.SkipWithError("the searches disagree on a route's length");
             return;
         }
     }
     // Each kind in a pass of its own, so that one does not leave the caches to the other.
-    std::vector<double> ours, whole, book, expanded;
+    // A route's time is its best over the passes: on a shared machine a pass that another
+    // process interrupted would otherwise make the long tail.
+    const std::size_t n = pairs.size();
+    std::vector<double> ours(n, 1e18), whole(n, 1e18), book(n, 1e18), flat(n, 1e18), expanded(n);
+    auto best = [](double& slot, double t) { slot = std::min(slot, t); };
     for (auto _ : state) {
-        for (const auto& [a, b] : pairs) {
-            ours.push_back(micros([&] { search.find(grid, a, b, 1000000, cells); }));
-            expanded.push_back(static_cast<double>(search.lastExpansions()));
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [a, b] = pairs[i];
+            best(ours[i], micros([&] { search.find(grid, a, b, 1000000, cells); }));
+            expanded[i] = static_cast<double>(search.lastExpansions());
             benchmark::DoNotOptimize(cells.data());
         }
-        for (const auto& [a, b] : pairs) {
-            Vec3 from(grid.centre(a)), to(grid.centre(b));
-            whole.push_back(micros([&] { benchmark::DoNotOptimize(planner.plan(grid, from, to, 1000000)); }));
+        for (std::size_t i = 0; i < n; ++i) {
+            Vec3 from(grid.centre(pairs[i].first)), to(grid.centre(pairs[i].second));
+            best(whole[i], micros([&] { benchmark::DoNotOptimize(planner.plan(grid, from, to, 1000000)); }));
         }
-        for (const auto& [a, b] : pairs) {
-            book.push_back(micros([&] { textbook.find(a, b, reference); }));
+        for (std::size_t i = 0; i < n; ++i) {
+            best(book[i], micros([&] { textbook.find(pairs[i].first, pairs[i].second, reference); }));
+            benchmark::DoNotOptimize(reference.data());
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            best(flat[i], micros([&] { dense.find(pairs[i].first, pairs[i].second, reference); }));
             benchmark::DoNotOptimize(reference.data());
         }
     }
     state.counters["search_median_us"] = percentile(ours, 0.5);
     state.counters["search_p99_us"] = percentile(ours, 0.99);
+    state.counters["search_mean_us"] = mean(ours);
     state.counters["route_median_us"] = percentile(whole, 0.5);
     state.counters["route_p99_us"] = percentile(whole, 0.99);
-    // A crowd's cost per frame follows the mean, which the long searches pull up.
-    state.counters["route_mean_us"] = std::accumulate(whole.begin(), whole.end(), 0.0) / static_cast<double>(whole.size());
+    state.counters["route_mean_us"] = mean(whole);
     state.counters["textbook_median_us"] = percentile(book, 0.5);
     state.counters["textbook_p99_us"] = percentile(book, 0.99);
     state.counters["speedup_median"] = percentile(book, 0.5) / percentile(ours, 0.5);
     state.counters["speedup_p99"] = percentile(book, 0.99) / percentile(ours, 0.99);
+    state.counters["speedup_mean"] = mean(book) / mean(ours);
+    state.counters["dense_median_us"] = percentile(flat, 0.5);
+    state.counters["dense_p99_us"] = percentile(flat, 0.99);
+    state.counters["dense_speedup_median"] = percentile(flat, 0.5) / percentile(ours, 0.5);
+    state.counters["dense_speedup_p99"] = percentile(flat, 0.99) / percentile(ours, 0.99);
+    state.counters["dense_speedup_mean"] = mean(flat) / mean(ours);
+    // The whole route against the flat-array search alone: what the service costs beside it.
+    state.counters["dense_route_speedup_mean"] = mean(flat) / mean(whole);
     state.counters["expanded_median"] = percentile(expanded, 0.5);
     state.counters["expanded_p99"] = percentile(expanded, 0.99);
     // What the route service's per-frame budget of expansions buys in time on this

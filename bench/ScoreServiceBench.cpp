@@ -4,6 +4,10 @@
 // of its own), sends at most kRequests of each kind or for at most kSeconds, whichever
 // ends first, from kClients connections at once, and reports:
 //   adds_per_s, add_p99_ms, reads_per_s, read_p99_ms, failed (requests not answered 200).
+// The "RecordFlood" cases do the same while kFlooders more connections post recorded runs
+// of 64 KiB as fast as they are answered, to a service replaying them with a stand-in that
+// takes 0.2 s a replay (so the queue fills and stays full), and also report
+//   records_per_s (answered), records_taken (202), records_refused (503, the queue full).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <signal.h>
@@ -14,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/RedisStore.h"
+#include "server/SqliteStore.h"
 #include "support/ScoreServiceSupport.h"
 
 namespace {
@@ -24,6 +30,8 @@ using namespace scores_testing;
 constexpr int kClients = 16;
 constexpr int kRequests = 20000;
 constexpr double kSeconds = 5;
+constexpr int kFlooders = 4;
+constexpr int kFloodNames = 200;
 
 struct Phase {
     double perSecond = 0;
@@ -65,7 +73,44 @@ Phase load(const std::vector<int>& ports, const std::function<std::string(int, i
     return p;
 }
 
-void runLoad(benchmark::State& state, bool redis, int services) {
+// kFlooders connections posting records for the flood's names until `until` turns true.
+struct Flood {
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0}, taken{0}, refused{0};
+    std::vector<std::thread> threads;
+    Clock::time_point start;
+
+    void begin(const std::vector<int>& ports, const std::string& privateCode) {
+        start = Clock::now();
+        for (int t = 0; t < kFlooders; ++t)
+            threads.emplace_back([this, &ports, privateCode, t] {
+                httplib::Client c("127.0.0.1", ports[static_cast<std::size_t>(t) % ports.size()]);
+                c.set_url_encode(false);
+                c.set_keep_alive(true);
+                std::string body = recordText(1);
+                while (body.size() < 64 * 1024) body += "120 key down d\n";
+                for (int i = t; !done; i += kFlooders) {
+                    std::string path = "/lb/";
+                    path += privateCode;
+                    path += "/record/flood";
+                    path += std::to_string(i % kFloodNames);
+                    path += "/1";
+                    auto r = c.Post(path.c_str(), body, "text/plain");
+                    if (!r) continue;
+                    ++answered;
+                    if (r->status == 202) ++taken;
+                    if (r->status == 503) ++refused;
+                }
+            });
+    }
+    double end() {
+        done = true;
+        for (auto& t : threads) t.join();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+void runLoad(benchmark::State& state, bool redis, int services, bool flood = false) {
     signal(SIGPIPE, SIG_IGN);
     ScratchDir dir;
     std::unique_ptr<RedisServer> redisServer;
@@ -93,6 +138,18 @@ void runLoad(benchmark::State& state, bool redis, int services) {
     std::vector<int> ports;
     std::vector<std::string> serveArgs = storeArgs;
     for (const char* a : {"--rate", "0/s", "--threads", "16", "--log", "/dev/null"}) serveArgs.push_back(a);
+    if (flood) {
+        std::string slow = writeScript(dir, "slow-replay", "/bin/sleep 0.2\necho 'level 1'\necho 'highscore 1'\necho 'fingerprint 00'\n");
+        for (const std::string& a : {std::string("--verify-with"), slow}) serveArgs.push_back(a);
+        // The flood's names have their entries, so that their records are taken (or queued out).
+        std::unique_ptr<scores::ScoreStore> store;
+        if (redis)
+            store = std::make_unique<scores::RedisStore>("127.0.0.1", redisServer->port(), 2);
+        else
+            store = std::make_unique<scores::SqliteStore>(dir.file("scores.db"));
+        for (int i = 0; i < kFloodNames; ++i) store->add(publicCode, "flood" + std::to_string(i), 1);
+        store->close();
+    }
     for (int s = 0; s < services; ++s) {
         running.push_back(std::make_unique<ScoresService>(POCKET_SCORES_PROGRAM, serveArgs,
                                                           dir.file("service" + std::to_string(s) + ".txt")));
@@ -104,6 +161,8 @@ void runLoad(benchmark::State& state, bool redis, int services) {
     }
 
     Phase adds, reads;
+    Flood flooding;
+    if (flood) flooding.begin(ports, privateCode);
     for (auto _ : state) {
         auto t0 = Clock::now();
         // 2,000 players, each sending better and better scores, and ties among them.
@@ -131,14 +190,25 @@ void runLoad(benchmark::State& state, bool redis, int services) {
     state.counters["reads_per_s"] = reads.perSecond;
     state.counters["read_p99_ms"] = reads.p99Ms;
     state.counters["failed"] = adds.failed + reads.failed;
+    if (flood) {
+        double seconds = flooding.end();
+        state.counters["records_per_s"] = flooding.answered.load() / seconds;
+        state.counters["records_taken"] = flooding.taken.load();
+        state.counters["records_refused"] = flooding.refused.load();
+    }
 }
 
 void BM_ScoreServiceSqlite(benchmark::State& state) { runLoad(state, false, 1); }
 void BM_ScoreServiceRedisOneProcess(benchmark::State& state) { runLoad(state, true, 1); }
 void BM_ScoreServiceRedisFourProcesses(benchmark::State& state) { runLoad(state, true, 4); }
 
+void BM_ScoreServiceSqliteRecordFlood(benchmark::State& state) { runLoad(state, false, 1, true); }
+void BM_ScoreServiceRedisRecordFlood(benchmark::State& state) { runLoad(state, true, 1, true); }
+
 BENCHMARK(BM_ScoreServiceSqlite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreServiceRedisOneProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreServiceRedisFourProcesses)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreServiceSqliteRecordFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreServiceRedisRecordFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

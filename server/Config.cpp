@@ -96,6 +96,23 @@ std::string apply(Config& c, const std::string& flag, const std::string& v) {
     } else if (flag == "queue") {
         if (!toInt(v, n) || n < 1 || n > 100000) return bad("1 to 100000");
         c.queue = static_cast<int>(n);
+    } else if (flag == "verify-with") {
+        if (v.empty()) return bad("the game's program");
+        c.verifyWith = v;
+    } else if (flag == "verify-assets") {
+        c.verifyAssets = v;
+    } else if (flag == "verify-workers") {
+        if (!toInt(v, n) || n < 1 || n > 64) return bad("1 to 64");
+        c.verifyWorkers = static_cast<int>(n);
+    } else if (flag == "verify-queue") {
+        if (!toInt(v, n) || n < 1 || n > 100000) return bad("1 to 100000");
+        c.verifyQueue = static_cast<int>(n);
+    } else if (flag == "verify-seconds") {
+        if (!toInt(v, n) || n < 1 || n > 3600) return bad("1 to 3600 seconds");
+        c.verifySeconds = static_cast<int>(n);
+    } else if (flag == "verify-memory") {
+        if (!toInt(v, n) || n < 0 || n > 1048576) return bad("MiB, 0 (no limit) to 1048576");
+        c.verifyMemoryMiB = static_cast<int>(n);
     } else if (flag == "forwarded-for") {
         if (v != "1" && v != "0" && v != "true" && v != "false") return bad("nothing (or 1/0 in the environment)");
         c.forwardedFor = v == "1" || v == "true";
@@ -107,8 +124,11 @@ std::string apply(Config& c, const std::string& flag, const std::string& v) {
     return {};
 }
 
-const std::vector<std::string> kFlags = {"listen", "db",      "redis", "redis-password", "rate",
-                                         "burst",  "score-range", "log", "threads", "queue", "forwarded-for"};
+const std::vector<std::string> kFlags = {"listen",         "db",           "redis",         "redis-password",
+                                         "rate",           "burst",        "score-range",   "log",
+                                         "threads",        "queue",        "forwarded-for", "verify-with",
+                                         "verify-assets",  "verify-workers", "verify-queue", "verify-seconds",
+                                         "verify-memory"};
 
 }  // namespace
 
@@ -171,7 +191,9 @@ std::string usage() {
 
 Routes (under /lb/):
   GET /lb/PRIVATECODE/add/NAME/SCORE      keep NAME's best score
-  GET /lb/PUBLICCODE/pipe/FROM/COUNT      lines "name|score", best first (COUNT at most 100)
+  GET /lb/PUBLICCODE/pipe/FROM/COUNT      lines "name|score|verified", best first (COUNT at
+                                          most 100; verified is 1 or 0)
+  POST /lb/PRIVATECODE/record/NAME/SCORE  the recorded run of NAME's best (at most 1 MiB)
 
 Flags (each also as POCKET_SCORES_<FLAG> in the environment, e.g. POCKET_SCORES_DB):
   --listen HOST:PORT      where to listen (127.0.0.1:8631, where the game looks by default;
@@ -186,6 +208,13 @@ Flags (each also as POCKET_SCORES_<FLAG> in the environment, e.g. POCKET_SCORES_
   --threads N             requests served at once (8)
   --queue N               connections waiting for a thread (64)
   --forwarded-for         behind a reverse proxy: the address is the last of X-Forwarded-For
+  --verify-with PROGRAM   replay recorded runs with this game program and mark the entries
+                          they reach as verified (off: records are only kept)
+  --verify-assets DIR     the game's data folder, handed to it as --assets
+  --verify-workers N      replays at once (2)
+  --verify-queue N        records waiting for a replay; past it a record gets 503 (64)
+  --verify-seconds N      a replay's wall and processor time before it is killed (300)
+  --verify-memory MIB     a replay's address space (2048; 0: no limit)
   --help                  this text
 )";
 }

@@ -31,6 +31,13 @@ struct Config {
     int threads = 8;  // requests served at once
     int queue = 64;   // connections accepted and waiting for a thread
     bool forwardedFor = false;  // the address is the last one of X-Forwarded-For (behind a proxy)
+    // Recorded runs are replayed with this game program; empty: they are only kept.
+    std::string verifyWith;
+    std::string verifyAssets;  // the game's data folder, when it must be given (--assets)
+    int verifyWorkers = 2;     // replays at once
+    int verifyQueue = 64;      // records waiting for a replay, across the store
+    int verifySeconds = 300;   // a replay's wall and processor time
+    int verifyMemoryMiB = 2048;  // a replay's address space; 0: no limit
 };
 
 struct ParsedConfig {

@@ -41,6 +41,79 @@ redis.call('HSET', KEYS[3], ARGV[1], member)
 return 1
 )";
 
+// KEYS: ranks, members, the name's record, the queue, the serial counter.
+// ARGV: name, score, body, queue (1/0), the queue's limit, the queue's member, the time.
+// -1: no such entry (or its best is another score); -2: verified already; -3: the queue
+// is full; otherwise the record's serial.
+constexpr const char* kKeepRecord = R"(
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+if not member then return -1 end
+if tonumber(redis.call('ZSCORE', KEYS[1], member)) ~= tonumber(ARGV[2]) then return -1 end
+local old = redis.call('HMGET', KEYS[3], 'state', 'score')
+if old[1] == 'verified' and tonumber(old[2]) == tonumber(ARGV[2]) then return -2 end
+local queue = ARGV[4] == '1'
+if queue and old[1] ~= 'queued' and redis.call('ZCARD', KEYS[4]) >= tonumber(ARGV[5]) then return -3 end
+local serial = redis.call('INCR', KEYS[5])
+redis.call('DEL', KEYS[3])
+redis.call('HSET', KEYS[3], 'serial', serial, 'score', ARGV[2], 'state', queue and 'queued' or 'kept',
+           'outcome', '', 'body', ARGV[3], 'received', ARGV[7])
+if queue then redis.call('ZADD', KEYS[4], serial, ARGV[6]) else redis.call('ZREM', KEYS[4], ARGV[6]) end
+return serial
+)";
+
+// KEYS: the queue, the records being replayed. ARGV: now, the lease's end, the key prefix.
+// Records whose lease ran out go back first; then the oldest waiting one is taken.
+// {queue member, serial, score, body}, or nil.
+constexpr const char* kClaimRecord = R"(
+local stale = redis.call('ZRANGEBYSCORE', KEYS[2], '-inf', '(' .. ARGV[1])
+for _, m in ipairs(stale) do
+  redis.call('ZREM', KEYS[2], m)
+  redis.call('ZADD', KEYS[1], 0, m)
+end
+while true do
+  local first = redis.call('ZRANGE', KEYS[1], 0, 0)
+  if #first == 0 then return nil end
+  local m = first[1]
+  redis.call('ZREM', KEYS[1], m)
+  local bar = string.find(m, '|', 1, true)
+  local key = ARGV[3] .. 'board:{' .. string.sub(m, 1, bar - 1) .. '}:record:' .. string.sub(m, bar + 1)
+  local r = redis.call('HMGET', key, 'state', 'serial', 'score', 'body')
+  if r[1] == 'queued' or r[1] == 'replaying' then
+    redis.call('HSET', key, 'state', 'replaying')
+    redis.call('ZADD', KEYS[2], ARGV[2], m)
+    return {m, r[2], r[3], r[4]}
+  end
+end
+)";
+
+// KEYS: the record, the records being replayed, the verified scores, ranks, members.
+// ARGV: serial, verified (1/0), outcome, the queue's member, name, score.
+constexpr const char* kFinishRecord = R"(
+if redis.call('HGET', KEYS[1], 'serial') ~= ARGV[1] or redis.call('HGET', KEYS[1], 'state') ~= 'replaying' then
+  return 0
+end
+redis.call('ZREM', KEYS[2], ARGV[4])
+redis.call('HSET', KEYS[1], 'state', ARGV[2] == '1' and 'verified' or 'unverified', 'outcome', ARGV[3])
+if ARGV[2] == '1' then
+  local member = redis.call('HGET', KEYS[5], ARGV[5])
+  if member and tonumber(redis.call('ZSCORE', KEYS[4], member)) == tonumber(ARGV[6]) then
+    redis.call('HSET', KEYS[3], ARGV[5], ARGV[6])
+  end
+end
+return 1
+)";
+
+// KEYS: the record, the records being replayed, the queue. ARGV: serial, the queue's member.
+constexpr const char* kReleaseRecord = R"(
+if redis.call('HGET', KEYS[1], 'serial') ~= ARGV[1] or redis.call('HGET', KEYS[1], 'state') ~= 'replaying' then
+  return 0
+end
+redis.call('ZREM', KEYS[2], ARGV[2])
+redis.call('HSET', KEYS[1], 'state', 'queued')
+redis.call('ZADD', KEYS[3], ARGV[1], ARGV[2])
+return 1
+)";
+
 constexpr std::size_t kMemberPrefix = 15;
 
 struct ReplyDeleter {
@@ -67,6 +140,33 @@ std::string codeKey(std::string_view privateCode) {
     k += "code:";
     k += codeDigest(privateCode);
     return k;
+}
+
+std::string recordKey(std::string_view publicCode, std::string_view name) {
+    std::string k = boardKey(publicCode);
+    k += ":record:";
+    k += name;
+    return k;
+}
+
+// Names never hold "|" and public codes are hex, so the pair reads back unambiguously.
+std::string queueMember(std::string_view publicCode, std::string_view name) {
+    std::string m(publicCode);
+    m += '|';
+    m += name;
+    return m;
+}
+
+std::string globalKey(const char* what) {
+    std::string k = kPrefix;
+    k += what;
+    return k;
+}
+
+std::string text(const redisReply* r) { return r && r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string(); }
+
+std::int64_t unixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 std::string nowText() {
@@ -262,11 +362,86 @@ std::optional<std::vector<Entry>> RedisStore::top(std::string_view publicCode, i
             out.push_back({member.substr(kMemberPrefix), std::llround(std::strtod(score.c_str(), nullptr))});
         }
     }
+    if (!out.empty()) {
+        std::vector<std::string> ask{"HMGET", withSuffix(board, ":verified")};
+        for (const auto& e : out) ask.push_back(e.name);
+        Reply v = lease.command(ask);
+        for (std::size_t i = 0; v->type == REDIS_REPLY_ARRAY && i < v->elements && i < out.size(); ++i) {
+            std::string at = text(v->element[i]);
+            out[i].verified = !at.empty() && std::atoll(at.c_str()) == out[i].score;
+        }
+    }
     if (out.empty()) {
         Reply e = lease.command({"EXISTS", board});
         if (e->type != REDIS_REPLY_INTEGER || e->integer == 0) return std::nullopt;
     }
     return out;
+}
+
+RecordTaken RedisStore::keepRecord(std::string_view publicCode, std::string_view name, std::int64_t score,
+                                   std::string_view body, bool queue, std::size_t maxQueued) {
+    std::string board = boardKey(publicCode);
+    Lease lease(*this);
+    Reply r = lease.script(kKeepRecord,
+                           {withSuffix(board, ":ranks"), withSuffix(board, ":members"), recordKey(publicCode, name),
+                            globalKey("records:queued"), globalKey("records:serial"), std::string(name),
+                            std::to_string(score), std::string(body), queue ? "1" : "0", std::to_string(maxQueued),
+                            queueMember(publicCode, name), nowText()},
+                           5);
+    if (r->type != REDIS_REPLY_INTEGER) throw StoreError("Redis answered a record with no number");
+    if (r->integer == -1) return RecordTaken::NoSuchEntry;
+    if (r->integer == -2) return RecordTaken::VerifiedAlready;
+    if (r->integer == -3) return RecordTaken::QueueFull;
+    return RecordTaken::Taken;
+}
+
+std::optional<ClaimedRecord> RedisStore::claimRecord(int leaseSeconds) {
+    std::int64_t now = unixSeconds();
+    Lease lease(*this);
+    Reply r = lease.script(kClaimRecord,
+                           {globalKey("records:queued"), globalKey("records:replaying"), std::to_string(now),
+                            std::to_string(now + leaseSeconds), kPrefix},
+                           2);
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 4) return std::nullopt;
+    std::string member = text(r->element[0]);
+    auto bar = member.find('|');
+    if (bar == std::string::npos) return std::nullopt;
+    return ClaimedRecord{member.substr(0, bar), member.substr(bar + 1), std::atoll(text(r->element[2]).c_str()),
+                         std::atoll(text(r->element[1]).c_str()), text(r->element[3])};
+}
+
+void RedisStore::finishRecord(const ClaimedRecord& record, bool verified, std::string_view outcome) {
+    std::string board = boardKey(record.board);
+    Lease lease(*this);
+    lease.script(kFinishRecord,
+                 {recordKey(record.board, record.name), globalKey("records:replaying"), withSuffix(board, ":verified"),
+                  withSuffix(board, ":ranks"), withSuffix(board, ":members"), std::to_string(record.serial),
+                  verified ? "1" : "0", std::string(outcome), queueMember(record.board, record.name), record.name,
+                  std::to_string(record.score)},
+                 5);
+}
+
+void RedisStore::releaseRecord(const ClaimedRecord& record) {
+    Lease lease(*this);
+    lease.script(kReleaseRecord,
+                 {recordKey(record.board, record.name), globalKey("records:replaying"), globalKey("records:queued"),
+                  std::to_string(record.serial), queueMember(record.board, record.name)},
+                 3);
+}
+
+std::optional<StoredRecord> RedisStore::record(std::string_view publicCode, std::string_view name) {
+    Lease lease(*this);
+    Reply r = lease.command({"HMGET", recordKey(publicCode, name), "score", "state", "outcome", "body"});
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 || r->element[1]->type != REDIS_REPLY_STRING) return std::nullopt;
+    return StoredRecord{std::atoll(text(r->element[0]).c_str()),
+                        recordStateNamed(text(r->element[1])).value_or(RecordState::Kept), text(r->element[2]),
+                        text(r->element[3])};
+}
+
+std::size_t RedisStore::queuedRecords() {
+    Lease lease(*this);
+    Reply r = lease.command({"ZCARD", globalKey("records:queued")});
+    return r->type == REDIS_REPLY_INTEGER ? static_cast<std::size_t>(r->integer) : 0;
 }
 
 void RedisStore::close() {

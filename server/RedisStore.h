@@ -16,6 +16,11 @@ namespace scores {
 // as the board's reach counter rises: equal scores then rank in the order they were
 // reached (Redis orders equal scores by member), and a hash maps each name to its current
 // member. An add is one Lua script, so it is atomic among every process on the same Redis.
+// A name's recorded run is a hash of its own beside the board; the runs waiting for a
+// replay are one sorted set for the whole Redis (by arrival), those being replayed another
+// (by when their lease runs out), and a hash maps each name to the score its record
+// verified (the entry is verified while that is its best). The record scripts reach past
+// one board's keys, so they would want every key on one node of a cluster.
 class RedisStore : public ScoreStore {
 public:
     // Connects (and fails with StoreError when Redis does not answer or refuses the
@@ -28,6 +33,13 @@ public:
     std::optional<std::string> boardOfPrivateCode(std::string_view privateCode) override;
     bool add(std::string_view publicCode, std::string_view name, std::int64_t score) override;
     std::optional<std::vector<Entry>> top(std::string_view publicCode, int from, int count) override;
+    RecordTaken keepRecord(std::string_view publicCode, std::string_view name, std::int64_t score,
+                           std::string_view body, bool queue, std::size_t maxQueued) override;
+    std::optional<ClaimedRecord> claimRecord(int leaseSeconds) override;
+    void finishRecord(const ClaimedRecord& record, bool verified, std::string_view outcome) override;
+    void releaseRecord(const ClaimedRecord& record) override;
+    std::optional<StoredRecord> record(std::string_view publicCode, std::string_view name) override;
+    std::size_t queuedRecords() override;
     void close() override;
 
 private:

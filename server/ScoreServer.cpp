@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "server/AccessLog.h"
 #include "server/Routes.h"
+#include "server/RunRecord.h"
 #include "server/WorkerPool.h"
 
 namespace scores {
@@ -31,6 +33,45 @@ std::string trim(std::string s) {
     s.erase(0, s.find_first_not_of(" \t"));
     s.erase(s.find_last_not_of(" \t") + 1);
     return s;
+}
+
+bool readsOnly(const httplib::Request& req) { return req.method == "GET" || req.method == "HEAD"; }
+
+// What a request's body earns before a byte of it is read: 0 to go on, or the status to
+// answer at once. Only a record's POST has a body, with its length given and at most
+// kMaxRecordBytes; httplib would otherwise read a body of no stated length to the end of
+// the connection, however long.
+int bodyRefusal(const httplib::Request& req) {
+    bool record = req.method == "POST" && Routes::isRecordTarget(req.target);
+    bool chunked = req.has_header("Transfer-Encoding");
+    bool hasLength = req.has_header("Content-Length");
+    unsigned long long length = 0;
+    if (hasLength) {
+        const std::string text = req.get_header_value("Content-Length");
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+        // A length that does not parse is refused as the biggest would be.
+        if (ec != std::errc() || end != text.data() + text.size()) length = ~0ULL;
+    }
+    if (!record) return chunked || length > 0 ? 413 : 0;
+    if (chunked || !hasLength) return 411;
+    return length > kMaxRecordBytes ? 413 : 0;
+}
+
+void refuse(httplib::Response& res, int status, const char* allow = nullptr) {
+    res.status = status;
+    if (allow) res.set_header("Allow", allow);
+    // What is left of the body on the connection is not a request: the client goes.
+    if (status != 405) res.set_header("Connection", "close");
+    std::string text = status == 405 ? "Method Not Allowed" : status == 411 ? "Length Required" : "Payload Too Large";
+    text += "\n";
+    res.set_content(text, "text/plain; charset=utf-8");
+}
+
+void reply(httplib::Response& res, const Reply& r) {
+    res.status = r.status;
+    res.set_header("Cache-Control", "no-store");
+    for (const auto& [key, value] : r.headers) res.set_header(key, value);
+    res.set_content(r.body, "text/plain; charset=utf-8");
 }
 
 }  // namespace
@@ -72,7 +113,7 @@ ScoreServer::ScoreServer(Routes& routes, AccessLog& log, ServerOptions options)
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(2);
     http.set_keep_alive_max_count(20);
-    http.set_payload_max_length(0);
+    http.set_payload_max_length(kMaxRecordBytes);
     http.set_tcp_nodelay(true);
     // httplib's default also sets SO_REUSEPORT, with which a second service started on the
     // same port by mistake would quietly take half the players (to its own file). Only
@@ -82,29 +123,38 @@ ScoreServer::ScoreServer(Routes& routes, AccessLog& log, ServerOptions options)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
 
-    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        served = Served{&req, Clock::now(), "none"};
+    // Bodies, lengths and methods are settled here, before httplib reads any body.
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        served = Served{&req, Clock::now(), Routes::isRecordTarget(req.target) ? "record" : "none"};
+        if (int status = bodyRefusal(req)) {
+            refuse(res, status);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!readsOnly(req) && !(req.method == "POST" && served.kind == "record")) {
+            refuse(res, 405, "GET, HEAD");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // A client that asks first (curl does for bigger bodies) hears the same refusal.
+    http.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
+        int status = bodyRefusal(req);
+        if (status == 0) return 100;
+        refuse(res, status);
+        return status;
     });
     // [\s\S]: the path httplib matches is unescaped, and "." would miss a name's "%0a".
     const char* everything = R"([\s\S]*)";
     http.Get(everything, [&s](const httplib::Request& req, httplib::Response& res) {
         Reply r = s.routes.handle(req.target, s.addressOf(req));
         served.kind = r.kind;
-        res.status = r.status;
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(r.body, "text/plain; charset=utf-8");
+        reply(res, r);
     });
-    auto refuse = [](const httplib::Request&, httplib::Response& res) {
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD");
-        res.set_content("Method Not Allowed\n", "text/plain; charset=utf-8");
-    };
-    http.Post(everything, refuse);
-    http.Put(everything, refuse);
-    http.Patch(everything, refuse);
-    http.Delete(everything, refuse);
-    http.Options(everything, refuse);
+    http.Post(everything, [&s](const httplib::Request& req, httplib::Response& res) {
+        Reply r = s.routes.post(req.target, req.body, s.addressOf(req));
+        served.kind = r.kind;
+        reply(res, r);
+    });
     http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) {
         bool ours = served.request == &req;
         double ms = ours ? std::chrono::duration<double, std::milli>(Clock::now() - served.start).count() : 0.0;

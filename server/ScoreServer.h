@@ -13,8 +13,9 @@ struct ServerOptions {
     bool forwardedFor = false;  // take the address from X-Forwarded-For (behind a proxy)
 };
 
-// The routes on HTTP (cpp-httplib): GET (and HEAD) only, no request bodies, bounded
-// request lines and headers, a fixed number of threads with a bounded queue, read and
+// The routes on HTTP (cpp-httplib): GET (and HEAD), and POST for a recorded run only;
+// no other request has a body, and a record's is refused unread past kMaxRecordBytes or
+// without a length; bounded request lines and headers, a fixed number of threads with a bounded queue, read and
 // write timeouts so that a slow client cannot keep a thread, and a log line for every
 // request.
 class ScoreServer {

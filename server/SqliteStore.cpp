@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace scores {
@@ -24,10 +25,32 @@ CREATE TABLE IF NOT EXISTS scores(
     name TEXT NOT NULL,
     score INTEGER NOT NULL,
     reached INTEGER NOT NULL,
+    verified_score INTEGER,
     PRIMARY KEY(board, name)
 ) STRICT, WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(board, score DESC, reached);
+CREATE TABLE IF NOT EXISTS records(
+    board INTEGER NOT NULL REFERENCES boards(id),
+    name TEXT NOT NULL,
+    serial INTEGER NOT NULL UNIQUE,
+    score INTEGER NOT NULL,
+    state TEXT NOT NULL,
+    lease_until INTEGER NOT NULL DEFAULT 0,
+    outcome TEXT NOT NULL DEFAULT '',
+    body BLOB NOT NULL,
+    received TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),
+    PRIMARY KEY(board, name)
+) STRICT;
+CREATE INDEX IF NOT EXISTS records_waiting ON records(state, serial);
 )";
+
+// An entry is verified while the score its record verified is still its best: a higher
+// add changes `score` and leaves `verified_score` behind, with no step of its own.
+constexpr const char* kVerifiedColumn = "verified_score";
+
+std::int64_t unixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 std::string describe(sqlite3* db, const std::string& what) {
     std::string out = what;
@@ -99,6 +122,15 @@ struct SqliteStore::Connection {
         throw StoreError(describe(db, "the store failed"));
     }
 
+    void bindBlob(sqlite3_stmt* stmt, int index, std::string_view bytes) {
+        sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    }
+
+    std::string columnBlob(sqlite3_stmt* stmt, int column) {
+        auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+    }
+
     std::string columnText(sqlite3_stmt* stmt, int column) {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
@@ -117,6 +149,16 @@ SqliteStore::SqliteStore(const std::string& file) {
     sqlite3_reset(mode);
     writer_->exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
     writer_->exec(kSchema);
+    // A file made before entries could be verified gains the column (once, whichever
+    // process opens it first).
+    writer_->exec("BEGIN IMMEDIATE");
+    bool hasColumn = false;
+    sqlite3_stmt* info = writer_->statement("SELECT 1 FROM pragma_table_info('scores') WHERE name = ?1");
+    writer_->bindText(info, 1, kVerifiedColumn);
+    hasColumn = writer_->step(info);
+    sqlite3_reset(info);
+    if (!hasColumn) writer_->exec("ALTER TABLE scores ADD COLUMN verified_score INTEGER");
+    writer_->exec("COMMIT");
     reader_ = std::make_unique<Connection>(file);
 }
 
@@ -235,14 +277,163 @@ std::optional<std::vector<Entry>> SqliteStore::top(std::string_view publicCode, 
     sqlite3_int64 board = sqlite3_column_int64(b, 0);
     sqlite3_reset(b);
     sqlite3_stmt* s = c.statement(
-        "SELECT name, score FROM scores WHERE board = ?1 ORDER BY score DESC, reached LIMIT ?2 OFFSET ?3");
+        "SELECT name, score, verified_score IS score FROM scores WHERE board = ?1 ORDER BY score DESC, reached "
+        "LIMIT ?2 OFFSET ?3");
     sqlite3_bind_int64(s, 1, board);
     sqlite3_bind_int(s, 2, count);
     sqlite3_bind_int(s, 3, from);
     std::vector<Entry> out;
-    while (c.step(s)) out.push_back({c.columnText(s, 0), sqlite3_column_int64(s, 1)});
+    while (c.step(s)) out.push_back({c.columnText(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int(s, 2) != 0});
     sqlite3_reset(s);
     return out;
+}
+
+template <typename Work>
+auto SqliteStore::writeTransaction(Work&& work) {
+    std::lock_guard lock(writeMutex_);
+    if (!writer_) throw StoreError("the store is closed");
+    Connection& c = *writer_;
+    c.exec("BEGIN IMMEDIATE");
+    try {
+        auto result = work(c);
+        c.exec("COMMIT");
+        return result;
+    } catch (...) {
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+RecordTaken SqliteStore::keepRecord(std::string_view publicCode, std::string_view name, std::int64_t score,
+                                    std::string_view body, bool queue, std::size_t maxQueued) {
+    return writeTransaction([&](Connection& c) {
+        sqlite3_stmt* e = c.statement(
+            "SELECT s.board, s.score FROM scores s JOIN boards b ON b.id = s.board WHERE b.public_code = ?1 AND "
+            "s.name = ?2");
+        c.bindText(e, 1, publicCode);
+        c.bindText(e, 2, name);
+        bool found = c.step(e);
+        sqlite3_int64 board = found ? sqlite3_column_int64(e, 0) : 0;
+        bool best = found && sqlite3_column_int64(e, 1) == score;
+        sqlite3_reset(e);
+        if (!best) return RecordTaken::NoSuchEntry;
+
+        sqlite3_stmt* r = c.statement("SELECT state, score FROM records WHERE board = ?1 AND name = ?2");
+        sqlite3_bind_int64(r, 1, board);
+        c.bindText(r, 2, name);
+        std::optional<RecordState> old;
+        std::int64_t oldScore = 0;
+        if (c.step(r)) {
+            old = recordStateNamed(c.columnText(r, 0));
+            oldScore = sqlite3_column_int64(r, 1);
+        }
+        sqlite3_reset(r);
+        if (old == RecordState::Verified && oldScore == score) return RecordTaken::VerifiedAlready;
+        if (queue && old != RecordState::Queued) {
+            sqlite3_stmt* n = c.statement("SELECT count(*) FROM records WHERE state = 'queued'");
+            c.step(n);
+            auto waiting = static_cast<std::size_t>(sqlite3_column_int64(n, 0));
+            sqlite3_reset(n);
+            if (waiting >= maxQueued) return RecordTaken::QueueFull;
+        }
+        // Rows are replaced, never deleted, so the highest serial only grows: a worker
+        // holding an older one can tell that its record was replaced.
+        sqlite3_stmt* u = c.statement(
+            "INSERT INTO records(board, name, serial, score, state, body) "
+            "VALUES(?1, ?2, (SELECT coalesce(max(serial), 0) + 1 FROM records), ?3, ?4, ?5) "
+            "ON CONFLICT(board, name) DO UPDATE SET serial = excluded.serial, score = excluded.score, "
+            "state = excluded.state, lease_until = 0, outcome = '', body = excluded.body, received = excluded.received");
+        sqlite3_bind_int64(u, 1, board);
+        c.bindText(u, 2, name);
+        sqlite3_bind_int64(u, 3, score);
+        c.bindText(u, 4, recordStateName(queue ? RecordState::Queued : RecordState::Kept));
+        c.bindBlob(u, 5, body);
+        c.step(u);
+        sqlite3_reset(u);
+        return RecordTaken::Taken;
+    });
+}
+
+std::optional<ClaimedRecord> SqliteStore::claimRecord(int leaseSeconds) {
+    std::int64_t now = unixSeconds();
+    return writeTransaction([&](Connection& c) -> std::optional<ClaimedRecord> {
+        sqlite3_stmt* s = c.statement(
+            "UPDATE records SET state = 'replaying', lease_until = ?1 WHERE serial = (SELECT serial FROM records "
+            "WHERE state = 'queued' OR (state = 'replaying' AND lease_until < ?2) ORDER BY serial LIMIT 1) "
+            "RETURNING (SELECT public_code FROM boards WHERE id = board), name, score, serial, body");
+        sqlite3_bind_int64(s, 1, now + leaseSeconds);
+        sqlite3_bind_int64(s, 2, now);
+        std::optional<ClaimedRecord> out;
+        if (c.step(s)) {
+            out = ClaimedRecord{c.columnText(s, 0), c.columnText(s, 1), sqlite3_column_int64(s, 2),
+                                sqlite3_column_int64(s, 3), c.columnBlob(s, 4)};
+            c.step(s);
+        }
+        sqlite3_reset(s);
+        return out;
+    });
+}
+
+void SqliteStore::finishRecord(const ClaimedRecord& record, bool verified, std::string_view outcome) {
+    writeTransaction([&](Connection& c) {
+        sqlite3_stmt* s = c.statement(
+            "UPDATE records SET state = ?2, outcome = ?3, lease_until = 0 WHERE serial = ?1 AND state = 'replaying'");
+        sqlite3_bind_int64(s, 1, record.serial);
+        c.bindText(s, 2, recordStateName(verified ? RecordState::Verified : RecordState::Unverified));
+        c.bindText(s, 3, outcome);
+        c.step(s);
+        bool ours = sqlite3_changes(c.db) > 0;
+        sqlite3_reset(s);
+        if (ours && verified) {
+            sqlite3_stmt* v = c.statement(
+                "UPDATE scores SET verified_score = score WHERE board = (SELECT board FROM records WHERE serial = ?1) "
+                "AND name = ?2 AND score = ?3");
+            sqlite3_bind_int64(v, 1, record.serial);
+            c.bindText(v, 2, record.name);
+            sqlite3_bind_int64(v, 3, record.score);
+            c.step(v);
+            sqlite3_reset(v);
+        }
+        return true;
+    });
+}
+
+void SqliteStore::releaseRecord(const ClaimedRecord& record) {
+    writeTransaction([&](Connection& c) {
+        sqlite3_stmt* s = c.statement(
+            "UPDATE records SET state = 'queued', lease_until = 0 WHERE serial = ?1 AND state = 'replaying'");
+        sqlite3_bind_int64(s, 1, record.serial);
+        c.step(s);
+        sqlite3_reset(s);
+        return true;
+    });
+}
+
+std::optional<StoredRecord> SqliteStore::record(std::string_view publicCode, std::string_view name) {
+    std::lock_guard lock(readMutex_);
+    if (!reader_) throw StoreError("the store is closed");
+    Connection& c = *reader_;
+    sqlite3_stmt* s = c.statement(
+        "SELECT r.score, r.state, r.outcome, r.body FROM records r JOIN boards b ON b.id = r.board "
+        "WHERE b.public_code = ?1 AND r.name = ?2");
+    c.bindText(s, 1, publicCode);
+    c.bindText(s, 2, name);
+    std::optional<StoredRecord> out;
+    if (c.step(s))
+        out = StoredRecord{sqlite3_column_int64(s, 0), recordStateNamed(c.columnText(s, 1)).value_or(RecordState::Kept),
+                           c.columnText(s, 2), c.columnBlob(s, 3)};
+    sqlite3_reset(s);
+    return out;
+}
+
+std::size_t SqliteStore::queuedRecords() {
+    std::lock_guard lock(readMutex_);
+    if (!reader_) throw StoreError("the store is closed");
+    sqlite3_stmt* s = reader_->statement("SELECT count(*) FROM records WHERE state = 'queued'");
+    reader_->step(s);
+    auto n = static_cast<std::size_t>(sqlite3_column_int64(s, 0));
+    sqlite3_reset(s);
+    return n;
 }
 
 void SqliteStore::close() {

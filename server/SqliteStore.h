@@ -24,6 +24,13 @@ public:
     std::optional<std::string> boardOfPrivateCode(std::string_view privateCode) override;
     bool add(std::string_view publicCode, std::string_view name, std::int64_t score) override;
     std::optional<std::vector<Entry>> top(std::string_view publicCode, int from, int count) override;
+    RecordTaken keepRecord(std::string_view publicCode, std::string_view name, std::int64_t score,
+                           std::string_view body, bool queue, std::size_t maxQueued) override;
+    std::optional<ClaimedRecord> claimRecord(int leaseSeconds) override;
+    void finishRecord(const ClaimedRecord& record, bool verified, std::string_view outcome) override;
+    void releaseRecord(const ClaimedRecord& record) override;
+    std::optional<StoredRecord> record(std::string_view publicCode, std::string_view name) override;
+    std::size_t queuedRecords() override;
     // Checkpoints the WAL into the main file and closes both connections.
     void close() override;
 
@@ -40,6 +47,9 @@ private:
     static constexpr std::size_t kMaxBatch = 256;
     void commitBatch(const std::vector<PendingAdd*>& batch);
     bool addInTransaction(Connection& c, const PendingAdd& a);
+    // Runs `work` in one write transaction on the writer (rolled back when it throws).
+    template <typename Work>
+    auto writeTransaction(Work&& work);
 
     std::mutex queueMutex_;
     std::condition_variable committed_;

@@ -2,6 +2,7 @@
 // its boards from. See server/README.md for running it for real players.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,9 +15,11 @@
 #include "server/Config.h"
 #include "server/RateLimiter.h"
 #include "server/RedisStore.h"
+#include "server/ReplayRunner.h"
 #include "server/Routes.h"
 #include "server/ScoreServer.h"
 #include "server/SqliteStore.h"
+#include "server/Verifier.h"
 
 namespace {
 
@@ -42,6 +45,11 @@ int newBoard(const scores::Config& c) {
 }
 
 int serve(const scores::Config& c) {
+    // Found out now rather than as every replay failing.
+    if (!c.verifyWith.empty() && access(c.verifyWith.c_str(), X_OK) != 0) {
+        std::cerr << "pocket-ronin-scores: --verify-with " << c.verifyWith << " is no program that can be run\n";
+        return 2;
+    }
     // Blocked here, before any thread starts, so that only the waiting thread below hears
     // them; a client going away mid-reply must not end the service.
     sigset_t stopSignals;
@@ -54,7 +62,43 @@ int serve(const scores::Config& c) {
     scores::AccessLog log(c.log);
     auto store = openStore(c);
     scores::RateLimiter limiter(c.ratePerSecond, c.burst);
-    scores::Routes routes(*store, limiter, c.scoreRange);
+
+    std::unique_ptr<scores::ReplayRunner> runner;
+    std::unique_ptr<scores::Verifier> verifier;
+    if (!c.verifyWith.empty()) {
+        scores::ReplayLimits limits;
+        limits.wallSeconds = c.verifySeconds;
+        limits.cpuSeconds = c.verifySeconds;
+        limits.memoryBytes = static_cast<std::uint64_t>(c.verifyMemoryMiB) * 1024 * 1024;
+        runner = std::make_unique<scores::ReplayRunner>(c.verifyWith, c.verifyAssets, limits);
+        std::string replays = "replaying records with ";
+        replays += c.verifyWith;
+        replays += " (";
+        replays += std::to_string(c.verifyWorkers);
+        replays += " at once, ";
+        replays += std::to_string(c.verifySeconds);
+        replays += " s each)";
+        log.note(replays);
+        const std::string& network = scores::ReplayRunner::networkProblem();
+        if (!network.empty()) {
+            std::string warning = "replays keep the network: ";
+            warning += network;
+            log.note(warning);
+            std::cerr << "pocket-ronin-scores: " << warning << std::endl;
+        }
+        scores::VerifierOptions options;
+        options.workers = c.verifyWorkers;
+        options.leaseSeconds = c.verifySeconds + 30;
+        auto* r = runner.get();
+        verifier = std::make_unique<scores::Verifier>(
+            *store, [r](std::string_view record, const std::atomic<bool>& cancel) { return r->run(record, cancel); },
+            options, [&log](const std::string& line) { log.note(line); });
+    }
+    scores::RecordPolicy records;
+    records.replay = verifier != nullptr;
+    records.maxQueued = static_cast<std::size_t>(c.verifyQueue);
+    if (verifier) records.queued = [v = verifier.get()] { v->wake(); };
+    scores::Routes routes(*store, limiter, c.scoreRange, records);
     scores::ScoreServer server(routes, log, {c.threads, c.queue, c.forwardedFor});
     int port = server.bind(c.listen.host, c.listen.port);
     if (port < 0) {
@@ -83,6 +127,8 @@ int serve(const scores::Config& c) {
     // Wakes the waiter when the server ended by itself.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
+    // Replays under way end and their records go back to the queue before the store closes.
+    if (verifier) verifier->stop();
     store->close();
     log.note("stopped");
     return 0;

@@ -3,7 +3,10 @@
 # fresh install shows the player's scores with no set-up. Prints the service's process id
 # when it started one (the caller stops it when the game ends), nothing otherwise.
 #
-#   tools/local-scores.sh DATA_DIR SERVICE_BINARY
+#   tools/local-scores.sh DATA_DIR SERVICE_BINARY [GAME_BINARY]
+#
+# With GAME_BINARY the service replays the runs the game sends with that same program, so
+# that the player's own runs show as verified on the board.
 #
 # It does nothing when the player's settings name a service of their own
 # (leaderboard.webURL in DATA_DIR/settings.json) or when something already listens where
@@ -13,6 +16,7 @@
 set -euo pipefail
 data_dir="$1"
 service="$2"
+game="${3:-}"
 port="${POCKET_LOCAL_SCORES_PORT:-8631}"
 
 [ -x "$service" ] || exit 0
@@ -36,7 +40,13 @@ if [ ! -s "$board" ] || ! grep -q '"privateCode"' "$board"; then
     )
 fi
 
-"$service" --listen "127.0.0.1:$port" --db "$db" --log "$data_dir/scores-access.log" >/dev/null 2>&1 </dev/null &
+replays=()
+if [ -n "$game" ] && [ -x "$game" ]; then
+    # One replay at a time: the machine is the player's, and the game is running on it.
+    replays=(--verify-with "$(cd "$(dirname "$game")" && pwd)/$(basename "$game")" --verify-workers 1)
+fi
+"$service" --listen "127.0.0.1:$port" --db "$db" --log "$data_dir/scores-access.log" "${replays[@]}" \
+    >/dev/null 2>&1 </dev/null &
 pid=$!
 # Ready before the game's first request; a service that cannot start leaves the game
 # without a leaderboard, nothing worse.

@@ -50,12 +50,13 @@ void SoundControl::playRandomClip() {
 
 void SoundControl::update() {
     bool onSettings = findWithTag("Settings") != nullptr;
+    const bool arrived = onSettings && seen_ != Seen::On;
     if (onSettings) {
-        log("FindingSettings");
+        if (arrived) log("FindingSettings");
         host::Object* s = findWithTag("Slider");
         SliderK.reset(s);
         SliderS.reset(s ? s->get<host::Slider>() : nullptr);
-        log("Yes");
+        if (arrived) log("Yes");
     }
     host::Slider* slider = SliderS.get();
     if (onSettings && !HasChanged) {
@@ -69,8 +70,9 @@ void SoundControl::update() {
     if (!onSettings) {
         SliderS.reset();
         SliderK.reset();
-        log("No");
+        if (seen_ != Seen::Off) log("No");
     }
+    seen_ = onSettings ? Seen::On : Seen::Off;
     followGroupSliders(onSettings);
     host::SoundSource* player = audio.get();
     if (player && !player->isPlaying()) playRandomClip();

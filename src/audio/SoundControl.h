@@ -33,6 +33,9 @@ public:
     std::string dataProblem() const;
 
 private:
+    // Whether the last frame was on the settings screen (none before the first): the
+    // finding and the letting go are said in the log when they happen, not every frame.
+    enum class Seen { Unknown, On, Off } seen_ = Seen::Unknown;
     void playRandomClip();
     void followGroupSliders(bool onSettings);
 

@@ -34,6 +34,9 @@ void PixelCamera::update() {
     actualWidth = s.actualWidth;
     c->setOrthographicSize(s.orthographicSize);
     c->setViewport(s.viewport);
+    // The host draws the world straight at the art resolution; the reduction below is
+    // then a plain copy.
+    c->setPixelation(renderWidth, renderHeight);
 }
 
 void PixelCamera::afterRender(host::RenderTarget& source, host::RenderTarget& destination) {

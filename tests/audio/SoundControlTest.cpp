@@ -104,12 +104,16 @@ TEST(SoundControl, TheSettingsSliderSetsTheVolume) {
     EXPECT_FLOAT_EQ(staticinfo::Sound, 0.8f);
     EXPECT_TRUE(t.log().contains("FindingSettings"));
     EXPECT_TRUE(t.log().contains("Yes"));
+    EXPECT_EQ(t.log().count("FindingSettings"), 1) << "said on arriving, not every frame";
 
     // The marker gone: the slider is let go. Back again: found again, not reset.
     t.path("Marker")->setActive(false);
     t.step();
     EXPECT_FALSE(sc->SliderS);
     EXPECT_TRUE(t.log().contains("No"));
+    t.step();
+    t.step();
+    EXPECT_EQ(t.log().count("No"), 1) << "said when the settings go, not every frame";
     slider->setValue(0.5f);
     t.step();
     EXPECT_FLOAT_EQ(staticinfo::Sound, 0.8f) << "away from the settings the slider sets nothing";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/RunProgram.h"
 #include "support/TempFolderTest.h"
@@ -86,6 +88,44 @@ TEST_F(Program, TheCheckNamesFileObjectAndFieldOfEveryProblem) {
                           "templates/dangling.json: object 'Dangling/Arm': field 'Spinner.DegreesPerSecond'",
                           "4 problems"})
         EXPECT_NE(r.output.find(m), std::string::npos) << m << "\n" << r.output;
+}
+
+// A file of lists inside lists 100,000 deep once ran the check out of stack. Every kind of
+// data file the game reads goes through the same parse, which refuses it and names the file.
+TEST_F(Program, TheCheckRefusesRunawayNestingInEveryKindOfDataFile) {
+    std::string assets = dir + "/assets";
+    std::filesystem::copy(POCKET_TEST_ASSETS, assets, std::filesystem::copy_options::recursive);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::filesystem::create_directories(dir + "/data");
+    struct Case {
+        std::string file;   // written 100,000 deep
+        std::string named;  // how the problem names it
+    };
+    const std::vector<Case> cases = {
+        {assets + "/scenes/UiDemo.json", "scenes/UiDemo.json"},
+        {assets + "/scenes/build.json", "scenes/build.json"},
+        {assets + "/templates/fx_spark.json", "templates/fx_spark.json"},
+        {assets + "/animations/mover.json", "animations/mover.json"},
+        {assets + "/physics/bouncy.json", "physics/bouncy.json"},
+        {assets + "/config/settings.json", "config/settings.json"},
+        {assets + "/config/layers.json", "config/layers.json"},
+        {assets + "/maps/demo.tmj", "maps/demo.tmj"},
+        {assets + "/maps/sample.tsj", "tile set 'sample.tsj'"},
+        {assets + "/art/hud.pictures.json", "art/hud.pictures.json"},
+        {dir + "/data/settings.json", dir + "/data/settings.json"},
+    };
+    for (const auto& c : cases) writeFile(c.file, deep);
+    auto r = runProgram("--check --data-dir " + dir + "/data --assets " + assets);
+    EXPECT_EQ(r.exitCode, 1);
+    for (const auto& c : cases) {
+        bool found = false;
+        for (std::size_t at = r.output.find(c.named); at != std::string::npos && !found;
+             at = r.output.find(c.named, at + 1)) {
+            std::size_t eol = r.output.find('\n', at);
+            found = r.output.substr(at, eol - at).find("nested deeper than 256 levels") != std::string::npos;
+        }
+        EXPECT_TRUE(found) << c.named;
+    }
 }
 
 TEST_F(Program, ABadScriptIsRefusedWithTheLineNumber) {

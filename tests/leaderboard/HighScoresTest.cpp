@@ -8,6 +8,7 @@
 #include "leaderboard/DisplayHighscores.h"
 #include "leaderboard/HighScores.h"
 #include "state/staticinfo.h"
+#include "support/HttpFaultServer.h"
 #include "support/HttpTestServer.h"
 #include "support/RunProgram.h"
 #include "support/StoreTestSupport.h"
@@ -47,14 +48,13 @@ struct Board {
     TestApp t;
 
     Board(HttpTestServer& s, int rows = 10, const std::string& extra = "", const std::string& dataDir = "")
-        : server(s), t(options(s, dataDir)) {
+        : server(s), t(options(s.url("/lb/"), dataDir)) {
         if (!t.loadSceneText(boardScene(rows, extra))) ADD_FAILURE() << testing::PrintToString(t.errors());
     }
-    static TestApp::Options options(HttpTestServer& s, const std::string& dataDir) {
+    static TestApp::Options options(const std::string& base, const std::string& dataDir = "") {
         TestApp::Options o;
         o.services = true;
         if (!dataDir.empty()) o.dataDir = dataDir;
-        std::string base = s.url("/lb/");
         o.setup = [base](host::App& app) {
             app.settings().set("leaderboard.webURL", host::DataValue::string(base));
             app.settings().set("leaderboard.privateCode", host::DataValue::string(kPrivate));
@@ -299,5 +299,54 @@ TEST(HighScores, ASuccessfulAddSendsTheRunRecordOfTheScore) {
         }
         EXPECT_GT(b.t.log().countContaining(c.logged), 0u) << c.logged;
         for (const auto& line : b.t.log().lines()) EXPECT_EQ(line.text.find(kPrivate), std::string::npos) << line.text;
+    }
+}
+
+// Whatever the service does wrong, the table keeps saying "Loading...", the upload of the
+// best level and the table's download each end once as an error in the log, and the game
+// goes on; while the service keeps silent both requests wait and the frames run on.
+TEST(HighScores, AFailingServiceLeavesTheTableLoadingAndTheGameRunning) {
+    struct Case {
+        const char* fault;
+        bool stalls;
+        std::string error;
+    };
+    const std::string tooLarge = "Reply larger than " + std::to_string(host::Http::kDefaultMaxBody) + " bytes";
+    const std::vector<Case> cases = {
+        {"refused", false, "Couldn't connect to server"},
+        {"stall", true, "Server returned nothing (no headers, no data)"},
+        {"error", false, "500 Internal Server Error"},
+        {"garbage", false, "Unsupported protocol"},
+        {"huge", false, tooLarge},
+        {"chunked", false, tooLarge},
+        {"headers", false, "Reply headers larger than " + std::to_string(host::Http::kMaxHeaderBytes) + " bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        testing_support::HttpFaultServer server;
+        std::string base = std::string(c.fault) == "refused"
+                               ? "http://127.0.0.1:" + std::to_string(HttpTestServer::closedPort()) + "/lb/"
+                               : server.url("/" + std::string(c.fault) + "/lb/");
+        TestApp t(Board::options(base));
+        ASSERT_TRUE(t.loadSceneText(boardScene(3, R"(, {"name": "Holder", "components": [{"type": "staticinfo"}]})")));
+        state::staticinfo::Name = "Kenji";
+        state::staticinfo::Highscore = 17;
+        auto* http = t.app().service<host::Http>();
+        auto firstRow = [&] { return t.component<host::Text>("Table/Name0")->text(); };
+        if (c.stalls) {
+            ASSERT_TRUE(stepUntil(t, [&] { return server.requests() == 2; }));
+            t.step(120);
+            EXPECT_EQ(http->activeCount(), 2u);
+            EXPECT_EQ(t.log().countContaining("http: GET "), 0u);
+            server.release();
+        }
+        ASSERT_TRUE(stepUntil(t, [&] { return http->activeCount() == 0 && t.log().countContaining("http: GET ") == 2; }, 20));
+        t.step(5);
+        EXPECT_EQ(t.log().count("Error uploading" + c.error), 1u);
+        EXPECT_EQ(t.log().count(c.error), 1u) << "the download's error";
+        EXPECT_EQ(firstRow(), "1. Loading...");
+        EXPECT_EQ(t.component<host::Text>("Table/Score0")->text(), "-");
+        EXPECT_TRUE(state::staticinfo::HasScore) << "one upload a run, however it went";
+        EXPECT_TRUE(t.errors().empty()) << testing::PrintToString(t.errors());
     }
 }

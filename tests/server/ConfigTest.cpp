@@ -28,6 +28,23 @@ TEST(Config, DefaultsServeTheFileOnLoopback) {
     EXPECT_EQ(p.config.scoreRange.min, -1000000);
     EXPECT_EQ(p.config.scoreRange.max, 1000000);
     EXPECT_FALSE(p.config.forwardedFor);
+    EXPECT_EQ(p.config.verifyWith, "") << "replays are the operator's choice";
+    EXPECT_EQ(p.config.verifyWorkers, 2);
+    EXPECT_EQ(p.config.verifyQueue, 64);
+}
+
+TEST(Config, ReplayFlags) {
+    auto p = parse({"--verify-with", "/opt/pocket/pocket-ronin", "--verify-assets=/opt/pocket/assets", "--verify-workers",
+                    "3", "--verify-queue", "10", "--verify-seconds", "90", "--verify-memory", "0"},
+                   {{"POCKET_SCORES_VERIFY_QUEUE", "500"}, {"POCKET_SCORES_VERIFY_SECONDS", "30"}});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.config.verifyWith, "/opt/pocket/pocket-ronin");
+    EXPECT_EQ(p.config.verifyAssets, "/opt/pocket/assets");
+    EXPECT_EQ(p.config.verifyWorkers, 3);
+    EXPECT_EQ(p.config.verifyQueue, 10);
+    EXPECT_EQ(p.config.verifySeconds, 90);
+    EXPECT_EQ(p.config.verifyMemoryMiB, 0);
+    EXPECT_EQ(parse({}, {{"POCKET_SCORES_VERIFY_WITH", "/g"}}).config.verifyWith, "/g");
 }
 
 TEST(Config, FlagsInBothSpellings) {
@@ -84,6 +101,13 @@ TEST(Config, BadArgumentsAreRefused) {
              {"--score-range", "1-2"},
              {"--threads", "0"},
              {"--queue", "x"},
+             {"--verify-with", ""},
+             {"--verify-workers", "0"},
+             {"--verify-workers", "65"},
+             {"--verify-queue", "0"},
+             {"--verify-seconds", "0"},
+             {"--verify-seconds", "3601"},
+             {"--verify-memory", "-1"},
              {"--db"},
              {"--colour", "red"},
              {"launch"},

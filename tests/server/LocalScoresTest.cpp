@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,9 +24,10 @@ const std::string kScript = std::string(POCKET_TEST_ASSETS) + "/../tools/local-s
 
 // Runs the launcher on `dataDir` with the service on `port`; what it printed (the
 // service's process id when it started one).
-std::string launch(const std::string& dataDir, int port) {
+std::string launch(const std::string& dataDir, int port, const std::string& game = {}) {
     std::string command = "POCKET_LOCAL_SCORES_PORT=" + std::to_string(port) + " '" + kScript + "' '" + dataDir +
                           "' '" + POCKET_SCORES_PROGRAM + "'";
+    if (!game.empty()) command += " '" + game + "'";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[256];
@@ -90,6 +92,34 @@ TEST(LocalScores, AFreshInstallGetsABoardAndAServiceTheGameFinds) {
     Launched again(launch(dir.path(), port));
     EXPECT_GT(again.pid, 0);
     EXPECT_EQ(testing_support::readFile(dir.file("local-board.json")), board);
+}
+
+// Given the game's program, the local service replays the runs it is sent with it: a
+// run played beside it shows verified. (The stand-in plays the game's part.)
+TEST(LocalScores, RunsSentToTheLocalServiceAreReplayed) {
+    ScratchDir dir;
+    ScratchDir programs;
+    int port = scores_testing::freePort();
+    Launched service(launch(dir.path(), port, scores_testing::writeStandInReplay(programs)));
+    ASSERT_GT(service.pid, 0) << "no service started";
+    std::string board = testing_support::readFile(dir.file("local-board.json"));
+    auto code = [&](const std::string& key) {
+        auto at = board.find("\"" + key + "\": \"") + key.size() + 5;
+        return board.substr(at, board.find('"', at) - at);
+    };
+    httplib::Client c("127.0.0.1", port);
+    c.set_url_encode(false);
+    ASSERT_EQ(c.Get(("/lb/" + code("privateCode") + "/add/Ronin/7").c_str())->status, 200);
+    ASSERT_EQ(c.Post(("/lb/" + code("privateCode") + "/record/Ronin/7").c_str(), scores_testing::recordText(7),
+                     "text/plain")
+                  ->status,
+              202);
+    std::string lines;
+    for (int i = 0; i < 500 && lines != "Ronin|7|1\n"; ++i) {
+        lines = c.Get(("/lb/" + code("publicCode") + "/pipe/0/10").c_str())->body;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(lines, "Ronin|7|1\n");
 }
 
 TEST(LocalScores, ThePlayersOwnServiceIsLeftAlone) {

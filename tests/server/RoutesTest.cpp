@@ -13,6 +13,14 @@ public:
     std::optional<std::string> boardOfPrivateCode(std::string_view) override { throw StoreError("broken"); }
     bool add(std::string_view, std::string_view, std::int64_t) override { throw StoreError("broken"); }
     std::optional<std::vector<Entry>> top(std::string_view, int, int) override { throw StoreError("broken"); }
+    RecordTaken keepRecord(std::string_view, std::string_view, std::int64_t, std::string_view, bool, std::size_t) override {
+        throw StoreError("broken");
+    }
+    std::optional<ClaimedRecord> claimRecord(int) override { throw StoreError("broken"); }
+    void finishRecord(const ClaimedRecord&, bool, std::string_view) override { throw StoreError("broken"); }
+    void releaseRecord(const ClaimedRecord&) override { throw StoreError("broken"); }
+    std::optional<StoredRecord> record(std::string_view, std::string_view) override { throw StoreError("broken"); }
+    std::size_t queuedRecords() override { throw StoreError("broken"); }
     void close() override {}
 };
 
@@ -27,6 +35,8 @@ TEST(ScoreRoutes, AFailingStoreAnswers503AndNothingElse) {
     std::string pipe = "/lb/" + codes.publicCode + "/pipe/0/10";
     EXPECT_EQ(routes.handle(add, "10.0.0.1").status, 503);
     EXPECT_EQ(routes.handle(pipe, "10.0.0.1").status, 503);
+    EXPECT_EQ(routes.post("/lb/" + codes.privateCode + "/record/kenji/5", "# pocket-ronin record 1\n", "10.0.0.1").status,
+              503);
     // What needs no store is still answered as ever.
     EXPECT_EQ(routes.handle("/lb/" + codes.privateCode + "/frobnicate/a/1", "10.0.0.1").status, 404);
     EXPECT_EQ(routes.handle("/lb/" + codes.publicCode + "/pipe/x/10", "10.0.0.1").status, 400);

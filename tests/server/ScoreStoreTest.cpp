@@ -157,6 +157,141 @@ TEST_P(ScoreStoreTest, TwoStoresOnTheSameDataAgree) {
     EXPECT_EQ(names(*third->top(board(), 0, 10)), "first second third ");
 }
 
+TEST_P(ScoreStoreTest, ARecordIsTakenOnlyForTheNamesBest) {
+    store().add(board(), "kenji", 10);
+    struct Case {
+        std::string board, name;
+        std::int64_t score;
+        RecordTaken taken;
+    };
+    for (const Case& c : {Case{board(), "kenji", 9, RecordTaken::NoSuchEntry},
+                          Case{board(), "kenji", 11, RecordTaken::NoSuchEntry},
+                          Case{board(), "yuki", 10, RecordTaken::NoSuchEntry},
+                          Case{newBoardCodes().publicCode, "kenji", 10, RecordTaken::NoSuchEntry},
+                          Case{board(), "kenji", 10, RecordTaken::Taken}})
+        EXPECT_EQ(store().keepRecord(c.board, c.name, c.score, "run", true, 8), c.taken) << c.name << " " << c.score;
+    auto kept = store().record(board(), "kenji");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->state, RecordState::Queued);
+    EXPECT_EQ(kept->score, 10);
+    EXPECT_EQ(kept->body, "run");
+    EXPECT_EQ(store().record(board(), "yuki"), std::nullopt);
+    // Kept only, when nobody replays: nothing waits.
+    store().add(board(), "yuki", 3);
+    EXPECT_EQ(store().keepRecord(board(), "yuki", 3, "run", false, 8), RecordTaken::Taken);
+    EXPECT_EQ(store().record(board(), "yuki")->state, RecordState::Kept);
+    EXPECT_EQ(store().queuedRecords(), 1u);
+}
+
+TEST_P(ScoreStoreTest, AVerifiedReplayMarksTheEntryUntilAHigherAdd) {
+    store().add(board(), "kenji", 10);
+    store().add(board(), "yuki", 8);
+    // Bytes of every kind survive the store.
+    std::string body = scores_testing::recordText(10) + std::string("\0\xff\n", 3);
+    ASSERT_EQ(store().keepRecord(board(), "kenji", 10, body, true, 8), RecordTaken::Taken);
+    auto claimed = store().claimRecord(60);
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->board, board());
+    EXPECT_EQ(claimed->name, "kenji");
+    EXPECT_EQ(claimed->score, 10);
+    EXPECT_EQ(claimed->body, body);
+    EXPECT_EQ(store().record(board(), "kenji")->state, RecordState::Replaying);
+    EXPECT_EQ(store().claimRecord(60), std::nullopt) << "one worker at a time";
+    store().finishRecord(*claimed, true, "exit 0\nlevel 10\n");
+    EXPECT_EQ(all(), (std::vector<Entry>{{"kenji", 10, true}, {"yuki", 8, false}}));
+    EXPECT_EQ(store().record(board(), "kenji")->outcome, "exit 0\nlevel 10\n");
+    // The same score's record again changes nothing; a higher add is unverified again.
+    EXPECT_EQ(store().keepRecord(board(), "kenji", 10, "again", true, 8), RecordTaken::VerifiedAlready);
+    EXPECT_EQ(store().record(board(), "kenji")->body, body);
+    store().add(board(), "kenji", 9);
+    EXPECT_EQ(all()[0], (Entry{"kenji", 10, true}));
+    store().add(board(), "kenji", 12);
+    EXPECT_EQ(all()[0], (Entry{"kenji", 12, false}));
+    // And the new best's record replaces the old one.
+    EXPECT_EQ(store().keepRecord(board(), "kenji", 12, "new", true, 8), RecordTaken::Taken);
+    EXPECT_EQ(store().record(board(), "kenji")->body, "new");
+}
+
+TEST_P(ScoreStoreTest, AFailedReplayKeepsTheRecordForInspection) {
+    store().add(board(), "kenji", 10);
+    store().keepRecord(board(), "kenji", 10, "run", true, 8);
+    auto claimed = store().claimRecord(60);
+    ASSERT_TRUE(claimed);
+    store().finishRecord(*claimed, false, "exit 3\nstderr:\n  another build\n");
+    EXPECT_EQ(all(), (std::vector<Entry>{{"kenji", 10, false}}));
+    EXPECT_EQ(store().record(board(), "kenji"),
+              (StoredRecord{10, RecordState::Unverified, "exit 3\nstderr:\n  another build\n", "run"}));
+    EXPECT_EQ(store().queuedRecords(), 0u);
+    // The player may send the run again (after fixing a build, say): it waits once more.
+    EXPECT_EQ(store().keepRecord(board(), "kenji", 10, "run", true, 8), RecordTaken::Taken);
+    EXPECT_EQ(store().record(board(), "kenji")->state, RecordState::Queued);
+}
+
+TEST_P(ScoreStoreTest, LateVerdictsCannotMarkWhatMovedOn) {
+    store().add(board(), "kenji", 10);
+    store().keepRecord(board(), "kenji", 10, "first", true, 8);
+    auto first = store().claimRecord(60);
+    ASSERT_TRUE(first);
+    // While it replays the player climbs and sends the new run.
+    store().add(board(), "kenji", 20);
+    store().keepRecord(board(), "kenji", 20, "second", true, 8);
+    store().finishRecord(*first, true, "level 10");
+    EXPECT_EQ(all()[0], (Entry{"kenji", 20, false}));
+    EXPECT_EQ(store().record(board(), "kenji")->state, RecordState::Queued) << "the newer record waits untouched";
+    // A verdict for a record whose entry climbed without a new record marks nothing either.
+    auto second = store().claimRecord(60);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->body, "second");
+    store().add(board(), "kenji", 30);
+    store().finishRecord(*second, true, "level 20");
+    EXPECT_EQ(all()[0], (Entry{"kenji", 30, false}));
+    EXPECT_EQ(store().record(board(), "kenji")->state, RecordState::Verified);
+}
+
+TEST_P(ScoreStoreTest, TheQueueIsBoundedAndServedOldestFirst) {
+    for (const char* name : {"a", "b", "c", "d", "e"}) store().add(board(), name, 5);
+    EXPECT_EQ(store().keepRecord(board(), "a", 5, "a1", true, 3), RecordTaken::Taken);
+    EXPECT_EQ(store().keepRecord(board(), "b", 5, "b1", true, 3), RecordTaken::Taken);
+    EXPECT_EQ(store().keepRecord(board(), "c", 5, "c1", true, 3), RecordTaken::Taken);
+    EXPECT_EQ(store().keepRecord(board(), "d", 5, "d1", true, 3), RecordTaken::QueueFull);
+    EXPECT_EQ(store().record(board(), "d"), std::nullopt);
+    // Replacing a waiting record takes no more room; keeping one without a replay takes none.
+    EXPECT_EQ(store().keepRecord(board(), "a", 5, "a2", true, 3), RecordTaken::Taken);
+    EXPECT_EQ(store().keepRecord(board(), "e", 5, "e1", false, 3), RecordTaken::Taken);
+    EXPECT_EQ(store().queuedRecords(), 3u);
+    std::string order;
+    while (auto r = store().claimRecord(60)) {
+        order += r->body + " ";
+        store().finishRecord(*r, false, "");
+    }
+    EXPECT_EQ(order, "b1 c1 a2 ");
+    EXPECT_EQ(store().keepRecord(board(), "d", 5, "d1", true, 3), RecordTaken::Taken);
+}
+
+TEST_P(ScoreStoreTest, AClaimOutlivingItsLeaseOrHandedBackIsTakenAgain) {
+    store().add(board(), "kenji", 10);
+    store().keepRecord(board(), "kenji", 10, "run", true, 8);
+    // A worker that died: its lease has run out already.
+    auto lost = store().claimRecord(-5);
+    ASSERT_TRUE(lost);
+    auto again = store().claimRecord(60);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->serial, lost->serial);
+    EXPECT_EQ(store().claimRecord(60), std::nullopt);
+    // A stopping service hands its claim back.
+    store().releaseRecord(*again);
+    EXPECT_EQ(store().record(board(), "kenji")->state, RecordState::Queued);
+    EXPECT_EQ(store().queuedRecords(), 1u);
+    auto third = store().claimRecord(60);
+    ASSERT_TRUE(third);
+    store().finishRecord(*third, true, "level 10");
+    EXPECT_TRUE(all()[0].verified);
+    // What another process shares of it.
+    auto second = store_->reopen();
+    EXPECT_EQ(second->record(board(), "kenji")->state, RecordState::Verified);
+    EXPECT_TRUE((*second->top(board(), 0, 1))[0].verified);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, testing::Values(StoreKind::Sqlite, StoreKind::Redis),
                          [](const testing::TestParamInfo<StoreKind>& info) {
                              return std::string(scores_testing::storeKindName(info.param));

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/ReplayRunner.h"
 #include "server/SqliteStore.h"
 #include "support/ScoreServiceSupport.h"
 
@@ -67,6 +68,7 @@ TEST(ScoresProgram, HelpAndBadArguments) {
         int exitCode;
     };
     for (const Case& c : {Case{{"--rate", "fast"}, 2}, Case{{"destroy"}, 2},
+                          Case{{"--db", dir.file("v.db"), "--verify-with", dir.file("no-game")}, 2},
                           Case{{"new-board", "--db", dir.file("no/such/folder/s.db")}, 1},
                           Case{{"new-board", "--redis", "127.0.0.1:" + std::to_string(freePort())}, 1}}) {
         auto [code, out] = runToEnd(dir, c.args);
@@ -165,6 +167,54 @@ TEST(ScoresProgram, ServicesOnOneRedisShareTheBoards) {
     EXPECT_EQ(cb.Get((add + "first/10").c_str())->status, 200);
     EXPECT_EQ(ca.Get((add + "third/50").c_str())->status, 200);
     std::string pipe = "/lb/" + board.publicCode + "/pipe/0/10";
-    EXPECT_EQ(ca.Get(pipe.c_str())->body, "third|50\nfirst|40\nsecond|40\n");
-    EXPECT_EQ(cb.Get(pipe.c_str())->body, "third|50\nfirst|40\nsecond|40\n");
+    EXPECT_EQ(ca.Get(pipe.c_str())->body, "third|50|0\nfirst|40|0\nsecond|40|0\n");
+    EXPECT_EQ(cb.Get(pipe.c_str())->body, "third|50|0\nfirst|40|0\nsecond|40|0\n");
+}
+
+// The program with replays on: a record left waiting by a service that stopped mid-replay
+// is replayed by the next one on the same file, and the board shows it verified.
+TEST(ScoresProgram, ReplaysOutliveARestart) {
+    ScratchDir dir;
+    std::string db = dir.file("s.db");
+    auto [code, out] = runToEnd(dir, {"new-board", "--db", db});
+    ASSERT_EQ(code, 0) << out;
+    BoardCodes board = *codesPrinted(out);
+    std::string add = "/lb/" + board.privateCode + "/add/kenji/12";
+    std::string record = "/lb/" + board.privateCode + "/record/kenji/12";
+    std::string pipe = "/lb/" + board.publicCode + "/pipe/0/10";
+    {
+        std::string hang = writeScript(dir, "hang", "/bin/sleep 60\n");
+        ScoresService first(kProgram, {"--db", db, "--verify-with", hang, "--verify-seconds", "60"}, dir.file("first.txt"));
+        ASSERT_GT(first.port(), 0) << first.process().output();
+        auto c = clientOf(first.port());
+        EXPECT_EQ(c.Get(add.c_str())->status, 200);
+        EXPECT_EQ(c.Post(record.c_str(), recordText(12), "text/plain")->status, 202);
+        // The replay is under way when the stop comes: it is ended, not waited for.
+        SqliteStore peek(db);
+        for (int i = 0; i < 500 && peek.record(board.publicCode, "kenji")->state != RecordState::Replaying; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(peek.record(board.publicCode, "kenji")->state, RecordState::Replaying);
+        first.process().signal(SIGTERM);
+        EXPECT_EQ(first.process().wait(std::chrono::seconds(10)), 0) << first.process().output();
+        EXPECT_EQ(peek.record(board.publicCode, "kenji")->state, RecordState::Queued);
+        std::string log = first.process().output();
+        EXPECT_NE(log.find("replaying records with " + hang), std::string::npos) << log;
+        if (!ReplayRunner::networkProblem().empty()) {
+            EXPECT_NE(log.find("replays keep the network"), std::string::npos) << log;
+        }
+    }
+    ScoresService second(kProgram, {"--db", db, "--verify-with", writeStandInReplay(dir)}, dir.file("second.txt"));
+    ASSERT_GT(second.port(), 0) << second.process().output();
+    auto c = clientOf(second.port());
+    std::string lines;
+    for (int i = 0; i < 500 && lines != "kenji|12|1\n"; ++i) {
+        lines = c.Get(pipe.c_str())->body;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(lines, "kenji|12|1\n");
+    second.process().signal(SIGTERM);
+    EXPECT_EQ(second.process().wait(), 0);
+    std::string log = second.process().output();
+    EXPECT_NE(log.find("replay verified (exit 0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("kenji"), std::string::npos) << "no names in the log";
 }

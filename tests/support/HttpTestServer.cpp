@@ -1,11 +1,10 @@
 #include "support/HttpTestServer.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
+
+#include "support/HttpFaultServer.h"
 
 namespace testing_support {
 
@@ -82,21 +81,7 @@ void HttpTestServer::release() {
     released_.notify_all();
 }
 
-int HttpTestServer::closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    // Bound but never listening: connections to it are refused.
-    close(fd);
-    return port;
-}
+int HttpTestServer::closedPort() { return HttpFaultServer::closedPort(); }
 
 bool stepUntil(TestApp& t, const std::function<bool()>& condition, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

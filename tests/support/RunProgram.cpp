@@ -10,9 +10,9 @@
 
 namespace testing_support {
 
-ProgramResult runProgram(const std::string& args) {
+ProgramResult runProgram(const std::string& args, const std::string& shellFirst) {
     ProgramResult r;
-    std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + std::string(POCKET_PROGRAM) + " " + args + " 2>&1";
+    std::string cmd = shellFirst + "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + std::string(POCKET_PROGRAM) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];

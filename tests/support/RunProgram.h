@@ -9,7 +9,9 @@ struct ProgramResult {
 };
 
 // Runs the game program with `args` (a shell-quoted string) and collects what it prints.
-ProgramResult runProgram(const std::string& args);
+// `shellFirst` runs before it in the same shell, for limits the program inherits
+// ("ulimit -f 0; "). A program killed by a signal has exit code -1.
+ProgramResult runProgram(const std::string& args, const std::string& shellFirst = {});
 
 // A fresh temporary folder, removed by the caller with removeFolder.
 std::string makeTempFolder();

@@ -186,6 +186,45 @@ ScoresService::ScoresService(const std::string& program, const std::vector<std::
     }
 }
 
+std::string recordText(long long claimed, unsigned long long frames, const std::string& dt,
+                       const std::string& extraHeader) {
+    std::string r = "# pocket-ronin record 1\n# version 0.9.0\n# data 3fa9c2\n# seed 42\n# dt ";
+    r += dt;
+    r += "\n# scene EndlessArena\n# frames ";
+    r += std::to_string(frames);
+    r += "\n# start coins=0 weapon=katana\n# claimed ";
+    r += std::to_string(claimed);
+    r += "\n";
+    r += extraHeader;
+    r += "10 key down d\n40 key up d\n";
+    return r;
+}
+
+std::string writeScript(const ScratchDir& dir, const std::string& name, const std::string& body) {
+    std::string path = dir.file(name);
+    {
+        std::ofstream out(path);
+        out << "#!/bin/bash\n" << body;
+    }
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    return path;
+}
+
+std::string writeStandInReplay(const ScratchDir& dir) {
+    // Plain bash: the replay's environment holds no PATH.
+    return writeScript(dir, "stand-in-replay", R"sh(claimed=0 shortfall=0
+while IFS= read -r line; do
+    case "$line" in
+        "# claimed "*) claimed=${line#"# claimed "} ;;
+        "# shortfall "*) shortfall=${line#"# shortfall "} ;;
+    esac
+done < "$2"
+echo "level $((claimed - shortfall))"
+echo "highscore $claimed"
+echo "fingerprint 9f86d081884c7d65"
+)sh");
+}
+
 std::optional<scores::BoardCodes> codesPrinted(const std::string& output) {
     auto after = [&](std::string_view label) -> std::string {
         auto at = output.find(label);

@@ -95,6 +95,19 @@ private:
     int port_ = -1;
 };
 
+// A recorded run's text as the game writes it, claiming `claimed`, with `extraHeader`
+// lines (whole lines, "# key value\n") after the usual ones and a few input lines.
+std::string recordText(long long claimed, unsigned long long frames = 600, const std::string& dt = "0.016666668",
+                       const std::string& extraHeader = {});
+
+// An executable bash script `name` in `dir` with `body` after its #! line; its path.
+std::string writeScript(const ScratchDir& dir, const std::string& name, const std::string& body);
+
+// A stand-in for the game's replay (`--replay FILE --verify ...`): it prints the three
+// lines with the record's claim as its level, less N when the record has a
+// "# shortfall N" line, and exits 0.
+std::string writeStandInReplay(const ScratchDir& dir);
+
 // The codes `new-board` printed ("private code: ...", "public code: ..."), or nothing.
 std::optional<scores::BoardCodes> codesPrinted(const std::string& output);
 

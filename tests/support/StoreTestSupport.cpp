@@ -67,6 +67,25 @@ std::optional<std::map<std::string, host::StoredValue>> readProfileFile(const st
     return rows;
 }
 
+bool putForeignJournal(const std::string& profileFile) {
+    const std::string other = profileFile + ".other";
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(other.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    // No checkpoint, so that the log keeps every page while it is copied.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA wal_autocheckpoint=0",
+                            "CREATE TABLE scores (name TEXT, score INTEGER)",
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                            "INSERT INTO scores SELECT printf('player %d', i), i FROM n"})
+        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::error_code ec;
+    if (ok) fs::copy_file(other + "-wal", profileFile + "-wal", fs::copy_options::overwrite_existing, ec);
+    sqlite3_close(db);
+    fs::remove(other, ec);
+    fs::remove(other + "-wal", ec);
+    fs::remove(other + "-shm", ec);
+    return ok && !ec;
+}
+
 std::string runInChild(const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0) return "pipe failed";

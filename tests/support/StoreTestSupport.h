@@ -33,6 +33,10 @@ TestApp::Options storeAppOptions(const std::string& dataDir);
 std::optional<std::map<std::string, host::StoredValue>> readProfileFile(const std::string& file,
                                                                         std::string* error = nullptr);
 
+// Leaves the write-ahead log of another database (a table "scores" of several pages)
+// beside `profileFile`, as a copy or a restore gone wrong would. False if it could not.
+bool putForeignJournal(const std::string& profileFile);
+
 // Runs `body` in a forked copy of this process and hands back what it returned (empty for
 // success) or how the child ended otherwise. For tests that need their own rlimits or user.
 std::string runInChild(const std::function<std::string()>& body);

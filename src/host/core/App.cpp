@@ -59,11 +59,15 @@ void App::runFrame(float unscaledDelta) {
     hooks_.runStart();
 
     if (!inputQueue_.empty()) {
-        auto queue = std::move(inputQueue_);
-        inputQueue_.clear();
+        // Swapped with a kept list, so neither loses its room; actions may queue more
+        // for the next frame.
+        std::vector<std::function<void()>>& queue = runningInput_;
+        queue.clear();
+        queue.swap(inputQueue_);
         inInputPhase_ = true;
         for (auto& action : queue) action();
         inInputPhase_ = false;
+        queue.clear();
     }
 
     runPhysicsSteps();

@@ -249,6 +249,7 @@ private:
     FrameHooks hooks_;
     Scheduler scheduler_{time_, log_};
     std::vector<std::function<void()>> inputQueue_;
+    std::vector<std::function<void()>> runningInput_;
 
     SceneSource* scenes_ = nullptr;
     std::string sceneName_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 
@@ -17,7 +18,17 @@ std::string join(const std::string& root, std::string_view rel) {
     return out;
 }
 
+// Larger than any file the game reads; a file past it is a mistake, not data.
+constexpr std::uint64_t kLargestFile = 256u << 20;
+
 std::optional<std::string> readRW(const std::string& path, std::string& error) {
+    // A folder opens for reading like a file, and reports a size of many exabytes: only
+    // regular files (and what stands for one: a pipe, a link to a file) are read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read " + path + ": it is a folder, not a file";
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         error = "cannot open " + path + ": " + SDL_GetError();
@@ -25,12 +36,22 @@ std::optional<std::string> readRW(const std::string& path, std::string& error) {
     }
     std::string data;
     Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && static_cast<std::uint64_t>(size) > kLargestFile) {
+        SDL_RWclose(rw);
+        error = "cannot read " + path + ": it is larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+        return std::nullopt;
+    }
     if (size > 0) data.reserve(static_cast<std::size_t>(size));
     char buf[65536];
     for (;;) {
         size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
         if (n == 0) break;
         data.append(buf, n);
+        if (data.size() > kLargestFile) {
+            SDL_RWclose(rw);
+            error = "cannot read " + path + ": it is larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+            return std::nullopt;
+        }
     }
     SDL_RWclose(rw);
     return data;
@@ -86,6 +107,23 @@ std::vector<std::string> Assets::list(std::string_view folder, std::string_view 
             std::string name = it->path().filename().string();
             if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 names.insert(name);
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> Assets::listAll(std::string_view suffix) const {
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    for (const auto& root : roots_) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            std::string name = it->path().filename().string();
+            if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            names.insert(it->path().lexically_relative(root).generic_string());
         }
     }
     return {names.begin(), names.end()};

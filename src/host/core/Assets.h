@@ -26,6 +26,9 @@ public:
     // Names of the files directly in a folder whose names end with `suffix`, sorted,
     // merged over all roots.
     std::vector<std::string> list(std::string_view folder, std::string_view suffix) const;
+    // Relative paths of the files anywhere under the roots whose names end with `suffix`,
+    // sorted, merged over all roots (the data check decodes every picture and font).
+    std::vector<std::string> listAll(std::string_view suffix) const;
 
     // Rejects absolute paths and "..": data names files, it must not reach outside.
     static bool safeRelative(std::string_view relative);

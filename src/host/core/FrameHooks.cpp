@@ -23,10 +23,13 @@ void runEach(const std::vector<Behaviour*>& list, Call call) {
 void FrameHooks::runCreated() {
     // Objects made by created hooks get theirs in the same frame; the bound stops a
     // template that makes itself from running away.
-    std::vector<Behaviour*> waiting;
+    // The batch and waiting lists are members so that their room is kept between frames.
+    std::vector<Behaviour*>& waiting = waiting_;
+    waiting.clear();
     for (int round = 0; round < 8 && !awaitingCreated_.empty(); ++round) {
-        auto batch = std::move(awaitingCreated_);
-        awaitingCreated_.clear();
+        std::vector<Behaviour*>& batch = batch_;
+        batch.clear();
+        batch.swap(awaitingCreated_);
         for (Behaviour* b : batch) {
             if (!b->alive()) continue;
             Object& o = b->object();
@@ -41,13 +44,17 @@ void FrameHooks::runCreated() {
         }
     }
     awaitingCreated_.insert(awaitingCreated_.begin(), waiting.begin(), waiting.end());
+    waiting.clear();
+    batch_.clear();
 }
 
 void FrameHooks::runStart() {
     if (awaitingStart_.empty()) return;
-    auto batch = std::move(awaitingStart_);
-    awaitingStart_.clear();
-    std::vector<Behaviour*> waiting;
+    std::vector<Behaviour*>& batch = batch_;
+    batch.clear();
+    batch.swap(awaitingStart_);
+    std::vector<Behaviour*>& waiting = waiting_;
+    waiting.clear();
     for (Behaviour* b : batch) {
         if (!b->alive()) continue;
         if (!b->running()) {
@@ -62,6 +69,8 @@ void FrameHooks::runStart() {
         if (b->hasHook(Behaviour::kLateUpdate)) late_.push_back(b);
     }
     awaitingStart_.insert(awaitingStart_.end(), waiting.begin(), waiting.end());
+    waiting.clear();
+    batch_.clear();
 }
 
 void FrameHooks::runPhysicsStep() {

@@ -31,6 +31,9 @@ private:
     std::vector<Behaviour*> physicsStep_;
     std::vector<Behaviour*> frame_;
     std::vector<Behaviour*> late_;
+    // Working lists of the created and start rounds, kept for their room.
+    std::vector<Behaviour*> batch_;
+    std::vector<Behaviour*> waiting_;
 };
 
 }  // namespace host

@@ -15,14 +15,27 @@ const char* levelName(LogLevel l) {
 }
 }  // namespace
 
-Log::Log(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
+LogLine& LogLines::push() {
+    if (size_ < slots_.size()) return slots_[(start_ + size_++) % slots_.size()];
+    if (slots_.size() < capacity_) {
+        ++size_;
+        return slots_.emplace_back();
+    }
+    LogLine& oldest = slots_[start_];
+    start_ = (start_ + 1) % slots_.size();
+    return oldest;
+}
+
+Log::Log(std::size_t capacity) : lines_(capacity) {}
 
 Log::~Log() { closeFile(); }
 
 void Log::write(LogLevel level, std::string_view text) {
     ++total_;
-    if (lines_.size() >= capacity_) lines_.pop_front();
-    lines_.push_back(LogLine{frame_, level, std::string(text)});
+    LogLine& line = lines_.push();
+    line.frame = frame_;
+    line.level = level;
+    line.text.assign(text);
     if (file_) {
         fileLine_ = std::to_string(frame_);
         fileLine_ += ' ';

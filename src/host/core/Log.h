@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,49 @@ struct LogLine {
     std::uint64_t frame = 0;
     LogLevel level = LogLevel::Info;
     std::string text;
+};
+
+// The kept lines, oldest first. A ring: once full, the oldest line's slot (and the room of
+// its text) takes the next line, so the game's line or two a frame costs the heap nothing.
+class LogLines {
+public:
+    explicit LogLines(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const LogLine& operator[](std::size_t i) const { return slots_[(start_ + i) % slots_.size()]; }
+    const LogLine& front() const { return (*this)[0]; }
+    const LogLine& back() const { return (*this)[size_ - 1]; }
+
+    class const_iterator {
+    public:
+        const_iterator(const LogLines* lines, std::size_t i) : lines_(lines), i_(i) {}
+        const LogLine& operator*() const { return (*lines_)[i_]; }
+        const LogLine* operator->() const { return &(*lines_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        const LogLines* lines_;
+        std::size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    // The slot of a new line at the end, the oldest dropped when full.
+    LogLine& push();
+    void clear() {
+        start_ = 0;
+        size_ = 0;
+    }
+
+private:
+    std::size_t capacity_;
+    std::vector<LogLine> slots_;
+    std::size_t start_ = 0, size_ = 0;
 };
 
 // Every diagnostic line is kept: the game writes several per frame, so lines go to a ring
@@ -46,7 +88,7 @@ public:
     void setConsoleErrors(bool on) { consoleErrors_ = on; }
     void setFrame(std::uint64_t frame) { frame_ = frame; }
 
-    const std::deque<LogLine>& lines() const { return lines_; }
+    const LogLines& lines() const { return lines_; }
     std::vector<std::string> texts() const;
     std::size_t count(std::string_view exact) const;
     bool contains(std::string_view exact) const { return count(exact) > 0; }
@@ -59,8 +101,7 @@ private:
     void writeToFile(std::string_view line);
     void startNextFile();
 
-    std::size_t capacity_;
-    std::deque<LogLine> lines_;
+    LogLines lines_;
     std::FILE* file_ = nullptr;
     std::string filePath_;
     std::uint64_t fileBytes_ = 0;

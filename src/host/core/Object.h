@@ -79,6 +79,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removePending_) out.push_back(t);
         return out;
     }
+    // Calls `fn(T&)` for each component that getAll would list, without making the list
+    // (the interface walks every element every frame).
+    template <class T, class Fn>
+    void forEach(Fn&& fn) const {
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(components_[i].get()); t && !components_[i]->removePending_) fn(*t);
+    }
     // This object first, then its descendants depth first; inactive ones only when asked.
     template <class T>
     T* getInChildren(bool includeInactive = false) const {

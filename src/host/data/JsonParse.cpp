@@ -34,12 +34,26 @@ DataValue convert(const Json& j) {
     }
 }
 
+// Thrown from the parser's callback to stop at the first container past the limit.
+struct TooDeep {};
+
 }  // namespace
 
 bool parseJson(std::string_view text, DataValue& out, std::string& error) {
-    try {
-        out = convert(Json::parse(text.begin(), text.end(), nullptr, true, true));
+    // The library builds its tree without recursing, but convert() and every reader after
+    // it recurse: the depth is held here, once for every file the game reads.
+    auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth)
+            throw TooDeep{};
         return true;
+    };
+    try {
+        out = convert(Json::parse(text.begin(), text.end(), limitDepth, true, true));
+        return true;
+    } catch (const TooDeep&) {
+        error = "lists and objects are nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
     } catch (const Json::exception& e) {
         error = e.what();
         // Drop the library's "[json.exception.parse_error.101]" prefix.

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "host/core/Component.h"
 #include "host/core/Fields.h"
 #include "host/draw/CameraView.h"
@@ -30,6 +32,14 @@ public:
     void setViewport(Rect r) { viewport_ = r; }
     bool isMain() const { return main_; }
     void setMain(bool on) { main_ = on; }
+    // A pixelated camera draws its picture at `width` x `height` (its art resolution)
+    // when its viewport is a whole multiple of that: the picture is what drawing at the
+    // viewport's size and reducing it by nearest-neighbour sampling would give, pixel for
+    // pixel, at a fraction of the cost. The after-render hooks get that small picture; with
+    // none it is enlarged onto the viewport with nearest-neighbour sampling. 0 x 0 (the
+    // default), or a viewport that is not a whole multiple, draws at the viewport's size.
+    void setPixelation(int width, int height) { pixelation_ = {std::max(0, width), std::max(0, height)}; }
+    ScreenSize pixelation() const { return pixelation_; }
 
     // The screen the camera draws on (a default 1280 x 720 when there is no drawing service).
     ScreenSize screenSize() const;
@@ -53,6 +63,7 @@ private:
     Color background_{0.1f, 0.1f, 0.12f, 1};
     Rect viewport_{0, 0, 1, 1};
     bool main_ = false;
+    ScreenSize pixelation_;
     Draw* draw_ = nullptr;
 };
 

@@ -6,7 +6,8 @@
 namespace host {
 
 namespace {
-int roundToPixel(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+// Held to a billion pixels first: a viewport far off the screen has no int edge.
+int roundToPixel(float v) { return static_cast<int>(std::clamp(std::floor(v + 0.5f), -1e9f, 1e9f)); }
 }  // namespace
 
 PixelRect CameraView::pixelRect() const {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "host/core/App.h"
@@ -13,6 +14,7 @@
 #include "host/draw/Overlay.h"
 #include "host/draw/detail/Painter.h"
 #include "host/draw/PictureCatalog.h"
+#include "host/draw/detail/ReducedDrawing.h"
 #include "host/draw/detail/SpritePass.h"
 #include "host/draw/SpriteRenderer.h"
 #include "host/draw/detail/TextureCache.h"
@@ -64,6 +66,7 @@ struct Draw::Impl {
     std::string rendererName;
     std::unique_ptr<TextureCache> textures;
     SpritePass pass;
+    ReducedDrawing reduced;
 
     std::vector<SpriteRenderer*> sprites;
     std::uint64_t nextSequence = 1;
@@ -77,6 +80,9 @@ struct Draw::Impl {
     };
     std::vector<Temporary> temporaries;
     std::vector<Overlay*> overlays;
+    // Kept between frames for their room: the overlays in painting order, the cameras drawn.
+    std::vector<Overlay*> overlayOrder;
+    std::vector<Camera*> drawing;
     std::map<std::string, std::shared_ptr<Color>, std::less<>> materials;
 
     bool texturesLost = false;
@@ -100,7 +106,55 @@ struct Draw::Impl {
     void paintOverlays();
     void drawDebugLines(const PoseInterpolation* interpolation);
     void takeBackTemporaries();
+    bool enlargeOntoScreen(const TextureTarget& from, const TextureTarget& to);
+
+    // The picture being enlarged onto the headless screen, kept for its room.
+    std::vector<Uint32> enlarging;
 };
+
+// A nearest-neighbour enlargement onto the headless screen, the last step of a pixelated
+// camera: SDL's general scaler takes about a nanosecond a pixel of a 1280 x 720 screen,
+// most of a frame. Here each source row is widened once and the rows it covers are copies
+// of it. The source pixel of each screen pixel is chosen with the arithmetic of SDL's
+// nearest-neighbour scaler (a 16.16 step, starting half a step in), so the screen is the
+// same, pixel for pixel, as SDL's copy would make it.
+bool Draw::Impl::enlargeOntoScreen(const TextureTarget& from, const TextureTarget& to) {
+    if (windowed() || !offscreen || !from.pointSampling() || to.readable() || to.texture()) return false;
+    if (offscreen->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(offscreen)) return false;
+    const PixelRect r = to.region();
+    const int sw = from.width(), sh = from.height();
+    if (sw <= 0 || sh <= 0 || r.width < sw || r.height < sh || r.x < 0 || r.y < 0 || r.x + r.width > offscreen->w ||
+        r.y + r.height > offscreen->h)
+        return false;
+    enlarging.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, from.texture());
+    // Reading flushes what is queued, so the screen below is finished before it is written.
+    int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, enlarging.data(), sw * 4);
+    SDL_SetRenderTarget(renderer, before);
+    if (rc != 0) return false;
+    const Uint64 stepX = (static_cast<Uint64>(sw) << 16) / static_cast<Uint64>(r.width);
+    const Uint64 stepY = (static_cast<Uint64>(sh) << 16) / static_cast<Uint64>(r.height);
+    auto* base = static_cast<Uint8*>(offscreen->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    Uint64 y = stepY / 2;
+    int lastRow = -1;
+    Uint32* lastLine = nullptr;
+    for (int dy = 0; dy < r.height; ++dy, y += stepY) {
+        const int row = static_cast<int>(y >> 16);
+        auto* line = reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(r.y + dy) * offscreen->pitch) + r.x;
+        if (row == lastRow) {
+            std::memcpy(line, lastLine, rowBytes);
+        } else {
+            const Uint32* src = enlarging.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(sw);
+            Uint64 x = stepX / 2;
+            for (int dx = 0; dx < r.width; ++dx, x += stepX) line[dx] = src[x >> 16];
+            lastRow = row;
+        }
+        lastLine = line;
+    }
+    return true;
+}
 
 void Draw::Impl::openHeadless() {
     screen = {std::max(0, options.width), std::max(0, options.height)};
@@ -158,6 +212,7 @@ void Draw::Impl::followWindow() {
 }
 
 void Draw::Impl::dropTextures() {
+    reduced.dropTextures();
     textures->clear();
     sources.clear();
     temporaries.clear();
@@ -182,7 +237,14 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
     CameraView view = drawnView(camera, interpolation, screen);
     PixelRect rect = view.pixelRect();
     if (rect.empty()) return;
-    TextureTarget* source = sourceFor(camera, rect.width, rect.height, self);
+    // A pixelated camera whose viewport is a whole multiple of its art resolution draws
+    // straight at that resolution.
+    int scale = 1;
+    if (ScreenSize art = camera.pixelation(); art.width > 0 && art.height > 0 && rect.width % art.width == 0 &&
+                                              rect.height % art.height == 0 &&
+                                              rect.width / art.width == rect.height / art.height)
+        scale = rect.width / art.width;
+    TextureTarget* source = sourceFor(camera, rect.width / scale, rect.height / scale, self);
     if (!source) return;
 
     SDL_SetRenderTarget(renderer, source->texture());
@@ -192,7 +254,8 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
     CameraView inPicture = view;
     inPicture.viewport = {0, 0, 1, 1};
     inPicture.screen = {rect.width, rect.height};
-    pass.draw(renderer, *textures, sprites, inPicture, interpolation, tileLayers);
+    reduced.begin(renderer, source->texture(), source->width(), source->height(), scale);
+    pass.draw(reduced, *textures, sprites, inPicture, interpolation, tileLayers);
     tilesDrawn += pass.tilesDrawn();
 
     TextureTarget destination(self, screenTexture(), rect);
@@ -206,9 +269,17 @@ void Draw::Impl::drawCamera(Draw& self, Camera& camera, const PoseInterpolation*
 
 void Draw::Impl::paintOverlays() {
     if (overlays.empty()) return;
-    std::vector<Overlay*> order = overlays;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Overlay* a, const Overlay* b) { return a->drawingOrder() < b->drawingOrder(); });
+    std::vector<Overlay*>& order = overlayOrder;
+    order.assign(overlays.begin(), overlays.end());
+    // A stable insertion sort: there are a handful of overlays, and std::stable_sort would
+    // take a buffer from the heap every frame.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        Overlay* o = order[i];
+        const int key = o->drawingOrder();
+        std::size_t j = i;
+        for (; j > 0 && order[j - 1]->drawingOrder() > key; --j) order[j] = order[j - 1];
+        order[j] = o;
+    }
     SDL_SetRenderTarget(renderer, screenTexture());
     Painter painter(renderer, *textures, screen);
     for (Overlay* o : order) {
@@ -258,6 +329,7 @@ Draw::Draw(App& app, DrawOptions options) : impl_(std::make_unique<Impl>(app, st
 Draw::~Draw() {
     for (SpriteRenderer* s : impl_->sprites) s->draw_ = nullptr;
     for (TileLayerRenderer* t : impl_->tileLayers) t->draw_ = nullptr;
+    impl_->reduced.dropTextures();
     impl_->textures.reset();
     impl_->sources.clear();
     impl_->temporaries.clear();
@@ -346,7 +418,8 @@ void Draw::draw() {
     const auto* interpolation = d.app.service<PoseInterpolation>();
     d.tilesDrawn = 0;
     // A hook may make objects (and so cameras); those draw from the next frame.
-    std::vector<Camera*> cameras = d.cameras;
+    std::vector<Camera*>& cameras = d.drawing;
+    cameras.assign(d.cameras.begin(), d.cameras.end());
     for (Camera* c : cameras)
         if (c->running()) d.drawCamera(*this, *c, interpolation);
     d.takeBackTemporaries();
@@ -427,6 +500,7 @@ void Draw::blit(const RenderTarget& source, RenderTarget& destination) {
     }
     if (!from->texture() || from->width() <= 0 || to->width() <= 0 || to->height() <= 0) return;
     if (to->readable() && !to->texture()) return;
+    if (d.enlargeOntoScreen(*from, *to)) return;
     SDL_SetRenderTarget(d.renderer, to->texture());
     SDL_SetTextureScaleMode(from->texture(), from->pointSampling() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(from->texture(), 255, 255, 255);

@@ -1,7 +1,5 @@
 #include "host/draw/DrawSetup.h"
 
-#include <algorithm>
-
 #include "host/core/App.h"
 #include "host/draw/AnimationPlayer.h"
 #include "host/draw/Animations.h"
@@ -10,10 +8,6 @@
 #include "host/draw/SpriteRenderer.h"
 
 namespace host {
-
-namespace {
-constexpr double kLargestScreenSide = 8192;
-}  // namespace
 
 void registerDrawClasses(ClassRegistry& registry) {
     registry.add<SpriteRenderer>("SpriteRenderer");
@@ -33,8 +27,9 @@ Draw& installDrawing(App& app, DrawOptions options) {
 DrawOptions drawOptionsFromSettings(App& app) {
     const Settings& s = app.settings();
     DrawOptions o;
-    o.width = static_cast<int>(std::clamp(s.number("draw.headlessWidth", o.width), 0.0, kLargestScreenSide));
-    o.height = static_cast<int>(std::clamp(s.number("draw.headlessHeight", o.height), 0.0, kLargestScreenSide));
+    // The settings' rules keep the headless screen within what a texture may be.
+    o.width = static_cast<int>(s.number("draw.headlessWidth", o.width));
+    o.height = static_cast<int>(s.number("draw.headlessHeight", o.height));
     o.driver = s.text("draw.driver", o.driver);
     o.vsync = s.flag("draw.vsync", o.vsync);
     // For looking at route and shape debugging in headless screenshots.

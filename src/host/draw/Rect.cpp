@@ -1,6 +1,13 @@
 #include "host/draw/Rect.h"
 
+#include <algorithm>
+
 namespace host {
+
+PixelRect wholePixels(Rect r) {
+    auto whole = [](float v) { return v == v ? static_cast<int>(std::clamp(v, -1e9f, 1e9f)) : 0; };
+    return {whole(r.x), whole(r.y), whole(r.width), whole(r.height)};
+}
 
 std::string FieldReader<Rect>::read(const DataValue& v, Rect& out, BindContext&) {
     if (!v.isArray() || v.items().size() != 4) return "expected a rectangle [x, y, width, height], got " + v.describe();

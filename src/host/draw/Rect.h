@@ -23,6 +23,11 @@ struct PixelRect {
     constexpr bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// A screen rectangle in whole pixels, each number cut toward zero and held within a
+// billion pixels of the origin (NaN as 0): a float past int's range has no int to become,
+// and sums of two of them still fit.
+PixelRect wholePixels(Rect r);
+
 template <>
 struct FieldReader<Rect> {
     static constexpr const char* kind = "a rectangle [x, y, width, height]";

@@ -1,6 +1,7 @@
 #include "host/http/Http.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <vector>
@@ -18,14 +19,22 @@ bool curlReady() {
     return ready;
 }
 
+constexpr long kReadBytes = 1024;
+// The kernel's receive buffer of a request's socket. Left to itself, loopback's grows to
+// megabytes that a flooding server fills before the request is ended, and that the frame
+// which ends it then pays to throw away; 64 KB still takes in several megabytes a second
+// at one read a frame.
+constexpr int kSocketReceiveBytes = 64 * 1024;
+
+int smallReceiveBuffer(void*, curl_socket_t fd, curlsocktype) {
+    int bytes = kSocketReceiveBytes;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    return CURL_SOCKOPT_OK;
+}
+
+// The settings' rules keep the seconds above 0 and within a day.
 long timeoutMs(App& app, const char* key, double fallback) {
-    double seconds = app.settings().number(key, fallback);
-    if (!(seconds > 0)) {
-        app.log().error(std::string("settings: ") + key + " must be a number of seconds above 0; using " +
-                        std::to_string(static_cast<int>(fallback)));
-        seconds = fallback;
-    }
-    return static_cast<long>(seconds * 1000);
+    return static_cast<long>(app.settings().number(key, fallback) * 1000);
 }
 
 std::string trimmed(std::string_view s) {
@@ -51,7 +60,9 @@ struct Http::Transfer {
     std::string serverReason;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::size_t maxBody = 0;
+    std::size_t headerBytes = 0;
     bool tooLarge = false;
+    bool headersTooLarge = false;
     bool finished = false;
     CURLcode result = CURLE_OK;
     bool inMulti = false;
@@ -72,6 +83,14 @@ struct Http::Transfer {
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         std::string_view line(data, size * count);
+        // libcurl bounds one header line, but only some of its releases bound how many come
+        // (it keeps every one of them): a server that never ends its headers must not fill
+        // the memory whichever libcurl the game runs on.
+        t->headerBytes += line.size();
+        if (t->headerBytes > Http::kMaxHeaderBytes) {
+            t->headersTooLarge = true;
+            return 0;
+        }
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 404 Not Found": what follows the code is the reason phrase.
             std::size_t code = line.find(' ');
@@ -122,7 +141,13 @@ struct Http::Impl {
         if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         req->status_ = static_cast<int>(status);
         req->body_ = std::move(t.body);
-        if (t.tooLarge) {
+        if (t.headersTooLarge) {
+            req->body_.clear();
+            req->error_ = "Reply headers larger than ";
+            req->error_ += std::to_string(Http::kMaxHeaderBytes);
+            req->error_ += " bytes";
+            app.log().warning("http: GET " + t.address.shown() + ": " + req->error_);
+        } else if (t.tooLarge || t.result == CURLE_FILESIZE_EXCEEDED) {
             req->body_.clear();
             req->error_ = "Reply larger than " + std::to_string(t.maxBody) + " bytes";
             app.log().warning(std::string("http: ") + t.method + " " + t.address.shown() + ": " + req->error_);
@@ -145,13 +170,9 @@ struct Http::Impl {
 Http::Http(App& app) : impl_(std::make_unique<Impl>(app)) {
     impl_->connectMs = timeoutMs(app, "http.connectTimeout", kDefaultConnectTimeout);
     impl_->totalMs = timeoutMs(app, "http.timeout", kDefaultTimeout);
-    double maxBody = app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody));
-    if (maxBody >= 1 && maxBody <= 1e9) {
-        impl_->maxBody = static_cast<std::size_t>(maxBody);
-    } else {
-        app.log().error("settings: http.maxBody must be a number of bytes from 1 to 1000000000; using " +
-                        std::to_string(kDefaultMaxBody));
-    }
+    // The settings' rules keep it within 1 byte and 1 GB.
+    impl_->maxBody =
+        static_cast<std::size_t>(app.settings().number("http.maxBody", static_cast<double>(kDefaultMaxBody)));
 }
 
 Http::~Http() {
@@ -197,7 +218,18 @@ std::shared_ptr<HttpRequest> Http::get(const HttpAddress& address) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // No packed replies (no Accept-Encoding, and one sent anyway stays packed): the game's
+    // replies are a few hundred bytes, and unpacking would let a server make one frame
+    // unpack a megabyte from a few hundred bytes.
+    // A reply that announces a length above the bound ends before its body comes; one that
+    // does not (chunked, packed, or running to the close) is stopped as it passes the bound.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->maxBody));
+    // libcurl reads a socket up to a hundred times in one go while it has data: small reads
+    // keep what one frame takes in from a flooding server to about 100 KB, a fraction of a
+    // millisecond, where 16 KB reads would take in a whole megabyte at once. The
+    // leaderboard's replies are far smaller than one read.
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReadBytes);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &smallReceiveBuffer);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "PocketRonin/0.1");
     if (curl_multi_add_handle(impl_->multi, e) == CURLM_OK) {
         t->inMulti = true;

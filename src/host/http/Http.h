@@ -46,6 +46,8 @@ public:
     // Replies above this many bytes ("http.maxBody") end as errors.
     static constexpr std::size_t kDefaultMaxBody = 1 << 20;
     static constexpr std::size_t kMaxPostBody = 1 << 20;
+    // Header bytes of one request, redirects included, past which it ends as an error.
+    static constexpr std::size_t kMaxHeaderBytes = 100 * 1024;
 
 private:
     struct Transfer;

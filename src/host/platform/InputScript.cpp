@@ -1,6 +1,9 @@
 #include "host/platform/InputScript.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <sstream>
 
@@ -23,14 +26,30 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool number(const std::string& s, float& out) {
+// A script is outside input: every number must be finite and within what its event can
+// mean, or it would reach the renderer and the physics as a NaN or a point far off screen.
+bool number(const std::string& s, float& out, float lowest, float highest) {
     try {
         std::size_t used = 0;
         out = std::stof(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out) && out >= lowest && out <= highest;
     } catch (...) {
         return false;
     }
+}
+
+// Screen pixels, with room for a pointer dragged off the largest screen.
+constexpr float kFarthestPixel = 16384;
+bool pixel(const std::string& s, float& out) { return number(s, out, -kFarthestPixel, kFarthestPixel); }
+
+// Touch screens tell fingers apart by small numbers.
+constexpr float kHighestFinger = 99;
+
+// A key as SDL names it, so that the script presses what a keyboard would: the name must
+// come back the same from SDL's own key name.
+bool knownKey(const std::string& name) {
+    SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    return code != SDLK_UNKNOWN && Input::normalise(SDL_GetKeyName(code)) == Input::normalise(name);
 }
 
 template <class T>
@@ -86,6 +105,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             std::string dir = rest.substr(0, space);
             std::string name = space == std::string::npos ? "" : trim(rest.substr(space + 1));
             if ((dir != "down" && dir != "up") || name.empty()) return fail("expected 'key down NAME' or 'key up NAME'");
+            if (!knownKey(name)) return fail("unknown key '" + name + "' (key names are SDL's, in lower case: a, space, left shift)");
             e.verb = "key-" + dir;
             e.text = name;
         } else if (verb == "pointer") {
@@ -93,7 +113,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             std::string what, xs, ys, extra;
             p >> what >> xs >> ys >> extra;
             if (what == "move") {
-                if (!number(xs, e.x) || !number(ys, e.y) || !extra.empty()) return fail("expected 'pointer move X Y'");
+                if (!pixel(xs, e.x) || !pixel(ys, e.y) || !extra.empty())
+                    return fail("expected 'pointer move X Y' (pixels from -16384 to 16384)");
             } else if ((what != "down" && what != "up") || !xs.empty()) {
                 return fail("expected 'pointer move X Y', 'pointer down' or 'pointer up'");
             }
@@ -103,9 +124,9 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             std::string what, fs, xs, ys, extra;
             p >> what >> fs >> xs >> ys >> extra;
             float finger = 0;
-            if ((what != "down" && what != "move" && what != "up") || !number(fs, finger) || finger < 0 ||
-                !number(xs, e.x) || !number(ys, e.y) || !extra.empty())
-                return fail("expected 'touch down|move|up FINGER X Y'");
+            if ((what != "down" && what != "move" && what != "up") || !number(fs, finger, 0, kHighestFinger) ||
+                finger != std::floor(finger) || !pixel(xs, e.x) || !pixel(ys, e.y) || !extra.empty())
+                return fail("expected 'touch down|move|up FINGER X Y' (a finger from 0 to 99, pixels from -16384 to 16384)");
             e.verb = "touch-" + what;
             e.finger = static_cast<int>(finger);
         } else if (verb == "type") {
@@ -118,7 +139,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             e.text = rest;
         } else if (verb == "stick") {
             auto space = rest.find(' ');
-            if (!number(rest.substr(0, space), e.x)) return fail("expected 'stick VALUE [PATH]'");
+            if (!number(rest.substr(0, space), e.x, -1, 1)) return fail("expected 'stick VALUE [PATH]' (a value from -1 to 1)");
             e.verb = verb;
             e.text = space == std::string::npos ? "" : trim(rest.substr(space + 1));
         } else if (verb == "dt") {

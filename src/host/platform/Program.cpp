@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -14,12 +15,14 @@
 #include "host/core/FrameCapture.h"
 #include "host/data/DataCheck.h"
 #include "host/data/SceneData.h"
+#include "host/draw/ImageFile.h"
 #include "host/maps/Maps.h"
 #include "host/platform/HostSetup.h"
 #include "host/platform/InputScript.h"
 #include "host/platform/Replay.h"
 #include "host/platform/RunRecorder.h"
 #include "host/platform/StateFingerprint.h"
+#include "host/ui/FontCheck.h"
 #include "host/window/Window.h"
 
 namespace host {
@@ -123,8 +126,16 @@ Run::Run(const RunConfig& config, const GameSetup& game, const RunRecord* replay
 }
 
 bool Run::makeAppAndLog() {
+    // The profile and the log live there: without it nothing could be kept, and a game
+    // that would lose the player's progress without a word is worse than one that stops.
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
+    if (!isDir(options_.dataDir)) {
+        std::string why = ec ? ec.message() : std::string("it is not a folder");
+        std::fprintf(stderr, "pocket-ronin: the data folder %s cannot be used: %s\n", options_.dataDir.c_str(),
+                     why.c_str());
+        return false;
+    }
     app_ = std::make_unique<App>(options_);
     Log& log = app_->log();
     log.setConsole(config_.verbose);
@@ -153,6 +164,9 @@ int Run::checkData() {
     // The check builds every scene without running it, maps included.
     installMaps(*app_);
     auto errors = checkAllData(*app_);
+    // Scenes name pictures and fonts by file; a file cut short is only found by decoding it.
+    for (auto& e : checkPictureFiles(app_->assets())) errors.push_back(std::move(e));
+    for (auto& e : checkFontFiles(app_->assets())) errors.push_back(std::move(e));
     for (const auto& e : errors) std::printf("%s\n", e.c_str());
     std::printf("%zu problem%s in the data\n", errors.size(), errors.size() == 1 ? "" : "s");
     return errors.empty() ? 0 : 1;
@@ -336,6 +350,11 @@ std::vector<std::string> assetRootsFor(const RunConfig& config) {
 }
 
 int runProgram(const RunConfig& given, const GameSetup& game) {
+    // A file-size limit (ulimit -f) would otherwise kill the game at the write that passes
+    // it; ignored, that write fails with EFBIG like one on a full disk, and is reported.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     RunConfig config = given;
     RunRecord replay;
     ScratchFolder scratch;

@@ -19,40 +19,52 @@ std::uint64_t keyOf(std::uint64_t f, std::uint64_t h) { return (f << 24) | std::
 
 }  // namespace
 
-void GridAStar::push(Open e) {
-    std::size_t i = heap_.size();
-    heap_.push_back(e);
+void GridAStar::push(std::uint64_t key, std::int32_t cell) {
+    std::size_t i = size_++;
+    if (keys_.size() < size_ + 1) {
+        keys_.resize(2 * size_ + 1);
+        cells_.resize(2 * size_ + 1);
+    }
     while (i > 0) {
         std::size_t up = (i - 1) / 2;
-        if (heap_[up].key <= e.key) break;
-        heap_[i] = heap_[up];
+        if (keys_[up] <= key) break;
+        keys_[i] = keys_[up];
+        cells_[i] = cells_[up];
         i = up;
     }
-    heap_[i] = e;
+    keys_[i] = key;
+    cells_[i] = cell;
+    keys_[size_] = kNoKey;
 }
 
-GridAStar::Open GridAStar::pop() {
-    Open top = heap_.front();
-    Open last = heap_.back();
-    heap_.pop_back();
-    const std::size_t n = heap_.size();
+std::int32_t GridAStar::pop() {
+    const std::int32_t top = cells_[0];
+    const std::size_t n = --size_;
+    const std::uint64_t lastKey = keys_[n];
+    const std::int32_t lastCell = cells_[n];
+    keys_[n] = kNoKey;
     if (n == 0) return top;
     // The hole goes down to a leaf along the smaller children, then the last entry climbs
     // back from there: fewer unpredictable branches than stopping on the way down, and the
-    // last entry rarely climbs far.
+    // last entry rarely climbs far. The slot past the end holds a key above any other, so
+    // a lone last child needs no test; the keys lie apart from the cells, so the way down
+    // reads only keys.
     std::size_t i = 0;
     for (std::size_t c = 1; c < n; c = 2 * i + 1) {
-        if (c + 1 < n) c += heap_[c + 1].key < heap_[c].key ? 1 : 0;
-        heap_[i] = heap_[c];
+        c += keys_[c + 1] < keys_[c] ? 1 : 0;
+        keys_[i] = keys_[c];
+        cells_[i] = cells_[c];
         i = c;
     }
     while (i > 0) {
         std::size_t up = (i - 1) / 2;
-        if (heap_[up].key <= last.key) break;
-        heap_[i] = heap_[up];
+        if (keys_[up] <= lastKey) break;
+        keys_[i] = keys_[up];
+        cells_[i] = cells_[up];
         i = up;
     }
-    heap_[i] = last;
+    keys_[i] = lastKey;
+    cells_[i] = lastCell;
     return top;
 }
 
@@ -86,12 +98,12 @@ GridAStar::Outcome GridAStar::find(const WalkGrid& grid, int start, int goal, st
     };
 
     Node* nodes = nodes_.data();
-    heap_.clear();
+    size_ = 0;
     nodes[start] = {0, -1, seen};
     const std::uint64_t h0 = estimate(start);
-    push({keyOf(h0, h0), start});
-    while (!heap_.empty()) {
-        const int at = pop().cell;
+    push(keyOf(h0, h0), start);
+    while (size_ > 0) {
+        const int at = pop();
         Node& here = nodes[at];
         // The estimate is consistent, so a cell's cheapest entry pops first; the others
         // find it closed.
@@ -112,7 +124,7 @@ GridAStar::Outcome GridAStar::find(const WalkGrid& grid, int start, int goal, st
             if (next.stamp == closed || (next.stamp == seen && g >= next.g)) continue;
             next = {g, at, seen};
             const std::uint64_t h = estimate(to);
-            push({keyOf(g + h, h), to});
+            push(keyOf(g + h, h), to);
         }
     }
     return Outcome::Unreachable;

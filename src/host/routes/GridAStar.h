@@ -30,18 +30,18 @@ private:
         // 2n: reached in search n; 2n + 1: closed in search n.
         std::uint32_t stamp;
     };
-    // Ordered by the key alone: f in the high 40 bits, then the estimate, so
-    // that among equal f the cell nearer the goal comes first.
-    struct Open {
-        std::uint64_t key;
-        std::int32_t cell;
-    };
-    void push(Open e);
-    Open pop();
+    // The open cells: a binary heap ordered by the key alone, f in the high 40 bits, then
+    // the estimate, so that among equal f the cell nearer the goal comes first. Keys and
+    // cells are kept in arrays of their own, with one slot past the end.
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+    void push(std::uint64_t key, std::int32_t cell);
+    std::int32_t pop();
 
     std::vector<Node> nodes_;
     std::uint32_t search_ = 0;
-    std::vector<Open> heap_;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::int32_t> cells_;
+    std::size_t size_ = 0;
     std::size_t expanded_ = 0;
 };
 

@@ -10,25 +10,20 @@ namespace host {
 
 namespace {
 
-double positive(App& app, const char* key, double fallback) {
-    double v = app.settings().number(key, fallback);
-    if (v > 0) return v;
-    app.log().error(std::string("settings: ") + key + " must be a number above 0; using " + std::to_string(fallback));
-    return fallback;
-}
-
+// The settings' rules keep each value within what the grid and the searches run with.
 Routes::Options optionsFromSettings(App& app) {
+    const Settings& s = app.settings();
     Routes::Options o;
-    o.grid.cellSize = static_cast<float>(positive(app, "routes.cellSize", o.grid.cellSize));
-    o.grid.clearance = static_cast<float>(app.settings().number("routes.clearance", o.grid.clearance));
-    o.grid.margin = static_cast<float>(app.settings().number("routes.margin", o.grid.margin));
-    o.grid.maxCells = static_cast<std::size_t>(positive(app, "routes.maxCells", static_cast<double>(o.grid.maxCells)));
-    o.maxExpansions =
-        static_cast<std::size_t>(positive(app, "routes.maxExpansions", static_cast<double>(o.maxExpansions)));
-    o.expansionsPerFrame = static_cast<std::size_t>(
-        positive(app, "routes.expansionsPerFrame", static_cast<double>(o.expansionsPerFrame)));
-    o.maxSearchesPerFrame = static_cast<std::size_t>(
-        positive(app, "routes.maxSearchesPerFrame", static_cast<double>(o.maxSearchesPerFrame)));
+    auto count = [&](const char* key, std::size_t fallback) {
+        return static_cast<std::size_t>(s.number(key, static_cast<double>(fallback)));
+    };
+    o.grid.cellSize = static_cast<float>(s.number("routes.cellSize", o.grid.cellSize));
+    o.grid.clearance = static_cast<float>(s.number("routes.clearance", o.grid.clearance));
+    o.grid.margin = static_cast<float>(s.number("routes.margin", o.grid.margin));
+    o.grid.maxCells = count("routes.maxCells", o.grid.maxCells);
+    o.maxExpansions = count("routes.maxExpansions", o.maxExpansions);
+    o.expansionsPerFrame = count("routes.expansionsPerFrame", o.expansionsPerFrame);
+    o.maxSearchesPerFrame = count("routes.maxSearchesPerFrame", o.maxSearchesPerFrame);
     return o;
 }
 

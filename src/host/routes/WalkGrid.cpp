@@ -12,8 +12,15 @@ namespace {
 constexpr float kEdge = 1e-4f;
 }  // namespace
 
-WalkGrid WalkGrid::build(const std::vector<Box>& boxes, const Options& options, std::string* note) {
+WalkGrid WalkGrid::build(const std::vector<Box>& given, const Options& options, std::string* note) {
     WalkGrid g;
+    // A box with a coordinate at infinity or NaN (a body flung away by runaway numbers)
+    // has no cells to block; left in, it would stretch the grid past any size.
+    std::vector<Box> boxes;
+    boxes.reserve(given.size());
+    for (const Box& b : given)
+        if (std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y))
+            boxes.push_back(b);
     if (boxes.empty()) return g;
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
@@ -21,20 +28,26 @@ WalkGrid WalkGrid::build(const std::vector<Box>& boxes, const Options& options, 
         lo = {std::min(lo.x, b.min.x), std::min(lo.y, b.min.y)};
         hi = {std::max(hi.x, b.max.x), std::max(hi.y, b.max.y)};
     }
-    float cs = options.cellSize;
-    const float margin = std::max(0.0f, options.margin);
+    // Cells of no size, of NaN or of infinite size cannot tile anything, and a margin of
+    // NaN or infinity keeps nothing sensible free: the usual sizes then.
+    float cs = options.cellSize > 0 && std::isfinite(options.cellSize) ? options.cellSize : Options{}.cellSize;
+    const float margin = std::isfinite(options.margin) ? std::max(0.0f, options.margin) : Options{}.margin;
     auto fit = [&](float c, int& w, int& h, Vec2& origin) {
         origin = {std::floor((lo.x - margin) / c) * c, std::floor((lo.y - margin) / c) * c};
         double wd = std::ceil((hi.x + margin - origin.x) / c - kEdge);
         double hd = std::ceil((hi.y + margin - origin.y) / c - kEdge);
-        w = static_cast<int>(std::clamp(wd, 1.0, 1e9));
-        h = static_cast<int>(std::clamp(hd, 1.0, 1e9));
-        return static_cast<double>(w) * h <= static_cast<double>(options.maxCells);
+        // NaN (cells grown past float's range) counts as too many cells.
+        w = static_cast<int>(wd >= 1 ? std::min(wd, 1e9) : wd == wd ? 1.0 : 1e9);
+        h = static_cast<int>(hd >= 1 ? std::min(hd, 1e9) : hd == hd ? 1.0 : 1e9);
+        return std::isfinite(origin.x) && std::isfinite(origin.y) &&
+               static_cast<double>(w) * h <= static_cast<double>(options.maxCells);
     };
     int w = 0, h = 0;
     Vec2 origin;
     bool grew = false;
     while (!fit(cs, w, h, origin)) {
+        // Past float's range no cell size fits: no grid, rather than a search for one forever.
+        if (!std::isfinite(cs * 2)) return g;
         cs *= 2;
         grew = true;
     }
@@ -47,16 +60,16 @@ WalkGrid WalkGrid::build(const std::vector<Box>& boxes, const Options& options, 
     g.cellSize_ = cs;
     g.origin_ = origin;
     std::vector<bool> blocked(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), false);
-    const float c = std::max(0.0f, options.clearance);
+    const float c = std::isfinite(options.clearance) ? std::max(0.0f, options.clearance) : 0.0f;
+    // A box's edge in cells, held inside the grid before it becomes an int.
+    auto cellEdge = [](float v, int count) {
+        return v > 0 ? static_cast<int>(std::min(static_cast<double>(v), static_cast<double>(count))) : 0;
+    };
     for (const Box& b : boxes) {
-        int x0 = static_cast<int>(std::floor((b.min.x - c - origin.x) / cs + kEdge));
-        int x1 = static_cast<int>(std::ceil((b.max.x + c - origin.x) / cs - kEdge));
-        int y0 = static_cast<int>(std::floor((b.min.y - c - origin.y) / cs + kEdge));
-        int y1 = static_cast<int>(std::ceil((b.max.y + c - origin.y) / cs - kEdge));
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, w);
-        y1 = std::min(y1, h);
+        int x0 = cellEdge(std::floor((b.min.x - c - origin.x) / cs + kEdge), w);
+        int x1 = cellEdge(std::ceil((b.max.x + c - origin.x) / cs - kEdge), w);
+        int y0 = cellEdge(std::floor((b.min.y - c - origin.y) / cs + kEdge), h);
+        int y1 = cellEdge(std::ceil((b.max.y + c - origin.y) / cs - kEdge), h);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) blocked[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = true;
     }

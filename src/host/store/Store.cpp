@@ -32,6 +32,7 @@ void Store::openAtStart() {
     ProfileDatabase::OpenResult r = db_->open();
     std::string error;
     std::vector<ProfileDatabase::Row> rows;
+    reportStrayJournal(r.journalMovedTo);
     if (r.ok) {
         if (r.replaced)
             app_.log().error("profile: " + file_ + " is not a valid profile database; it was moved to " + r.movedTo +
@@ -56,6 +57,28 @@ void Store::openAtStart() {
     } else {
         app_.log().error("profile: cannot read " + file_ + " either (" + error + ")");
     }
+}
+
+void Store::reportStrayJournal(const std::string& movedTo) {
+    if (movedTo.empty()) return;
+    std::string line = "profile: the write-ahead log beside ";
+    line += file_;
+    line += " belonged to another database; it was moved to ";
+    line += movedTo;
+    line += " and the profile is read from the file alone";
+    app_.log().error(line);
+}
+
+void Store::appQuit() {
+    if (commitNow()) return;
+    // Nothing comes after this save: say what it cost, where the player will look.
+    const bool one = dirty_.size() == 1;
+    std::string line = "profile: the last save, as the game quits, failed (";
+    line += lastError_;
+    line += "); ";
+    line += std::to_string(dirty_.size());
+    line += one ? " changed value since the last good save is lost" : " changed values since the last good save are lost";
+    app_.log().error(line);
 }
 
 const StoredValue* Store::find(std::string_view key) const {
@@ -113,6 +136,7 @@ bool Store::commitNow() {
 bool Store::reopen(std::string& error) {
     if (db_->isOpen()) return true;
     ProfileDatabase::OpenResult r = db_->open();
+    reportStrayJournal(r.journalMovedTo);
     if (!r.ok) {
         error = r.error;
         return false;

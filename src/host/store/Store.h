@@ -57,7 +57,8 @@ public:
     const std::string& file() const { return file_; }
 
     void frameEnd() override { commit(); }
-    void appQuit() override { commitNow(); }
+    // The last save; its failure is logged as an error, since nothing retries it.
+    void appQuit() override;
     void appSuspended() override { commitNow(); }
 
     // Seconds before a failed commit is tried again at a frame's end.
@@ -65,6 +66,7 @@ public:
 
 private:
     void openAtStart();
+    void reportStrayJournal(const std::string& movedTo);
     bool reopen(std::string& error);
     bool commitNow();
     bool attempt();

@@ -62,14 +62,14 @@ void Canvas::walkFrom(Object& o, Rect rect, float scale, const PixelRect* clip, 
     PixelRect ownClip{};
     const PixelRect* childClip = clip;
     if (auto* s = o.get<ScrollContent>(); s && s->enabled()) {
-        ownClip = intersect(clip, PixelRect{static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                            static_cast<int>(rect.width), static_cast<int>(rect.height)});
+        ownClip = intersect(clip, wholePixels(rect));
         childClip = &ownClip;
     }
-    for (Object* c : o.children()) {
+    for (Transform* t : o.transform().children()) {
+        Object& c = t->object();
         // A canvas below a canvas draws on its own.
-        if (c->get<Canvas>()) continue;
-        walkFrom(*c, placeIn(*c, inner, scale), scale, childClip, visit);
+        if (c.get<Canvas>()) continue;
+        walkFrom(c, placeIn(c, inner, scale), scale, childClip, visit);
     }
 }
 
@@ -83,17 +83,17 @@ void Canvas::paint(Painter& painter) {
     PixelRect focusClipCopy{};
     walk([&](Object& o, Rect rect, const PixelRect* clip) {
         painter.setClip(clip);
-        for (Element* e : o.getAll<Element>()) {
-            if (!e->running()) continue;
-            e->paint(p, rect);
-            if (e == focused) {
+        o.forEach<Element>([&](Element& e) {
+            if (!e.running()) return;
+            e.paint(p, rect);
+            if (&e == focused) {
                 focusRect = rect;
                 if (clip) {
                     focusClipCopy = *clip;
                     focusClip = &focusClipCopy;
                 }
             }
-        }
+        });
     });
     if (focused && focused->canvas() == this && !focusRect.empty()) {
         painter.setClip(focusClip);

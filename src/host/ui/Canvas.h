@@ -1,8 +1,8 @@
 #pragma once
-#include <functional>
 
 #include "host/core/Component.h"
 #include "host/core/Fields.h"
+#include "host/core/FunctionRef.h"
 #include "host/draw/Overlay.h"
 #include "host/ui/CanvasFrame.h"
 
@@ -46,7 +46,7 @@ public:
 
     // Visits the shown objects of the canvas in drawing order with their rectangles and the
     // clip that scrolling areas put on them (null: none).
-    using Visit = std::function<void(Object&, Rect, const PixelRect* clip)>;
+    using Visit = FunctionRef<void(Object&, Rect, const PixelRect* clip)>;
     void walk(const Visit& visit) const;
 
     // ---- Overlay

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "host/ui/RichText.h"
 #include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 
 namespace host {
 
-TextBlock Text::layout(Ui& ui, Rect rect, float scale) {
+const TextBlock& Text::layout(Ui& ui, Rect rect, float scale) {
     TextBox box;
     box.width = rect.width;
     box.height = rect.height;
@@ -19,12 +18,12 @@ TextBlock Text::layout(Ui& ui, Rect rect, float scale) {
     box.valign = valign;
     box.wrap = wrap;
     box.lineSpacing = lineSpacing;
-    return layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font.path));
+    return laidOut_.get(text_, rich, box, font.path, ui.text().measure(font.path));
 }
 
 void Text::paint(UiPaint& p, Rect rect) {
     if (text_.empty() || color_.a <= 0) return;
-    TextBlock block = layout(p.ui, rect, p.scale);
+    const TextBlock& block = layout(p.ui, rect, p.scale);
     p.ui.text().drawBlock(p.painter, font.path, block, {rect.x, rect.y}, Color{}, shadow.a > 0 ? &shadow : nullptr,
                           std::max(1.0f, p.scale));
 }

@@ -36,17 +36,21 @@ public:
     Color shadow{0, 0, 0, 0};  // a drop shadow one art pixel down and right; alpha 0: none
 
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string t) {
+        if (t != text_) text_ = std::move(t);
+    }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
 
-    // The text as laid out in `rect` (screen pixels) at `scale`.
-    TextBlock layout(Ui& ui, Rect rect, float scale);
+    // The text as laid out in `rect` (screen pixels) at `scale`; kept while nothing changes.
+    const TextBlock& layout(Ui& ui, Rect rect, float scale);
+    int layouts() const { return laidOut_.layouts(); }
     void paint(UiPaint& p, Rect rect) override;
 
 private:
     std::string text_;
     Color color_{};
+    LaidOutText laidOut_;
 };
 
 }  // namespace host

@@ -92,12 +92,11 @@ void TextInput::paint(UiPaint& p, Rect rect) {
     box.valign = VAlign::Middle;
     box.wrap = false;
     TextMeasure& m = p.ui.text().measure(font.path);
-    TextBlock block = layoutText(plainText(showPlaceholder ? placeholder : text_), box, m);
+    const TextBlock& block = laidOut_.get(showPlaceholder ? placeholder : text_, false, box, font.path, m);
     float caretW = std::max(1.0f, std::round(p.scale));
     // Past the right edge the text slides left so the end and the caret stay in view.
     float shift = std::min(0.0f, inner.width - block.width - caretW * 2);
-    PixelRect clip{static_cast<int>(inner.x), static_cast<int>(inner.y), static_cast<int>(inner.width),
-                   static_cast<int>(inner.height)};
+    PixelRect clip = wholePixels(inner);
     p.painter.setClip(&clip);
     p.ui.text().drawBlock(p.painter, font.path, block, {inner.x + shift, inner.y});
     bool blinkOn = std::fmod(p.now - focusedAt_, 1.0) < 0.55;

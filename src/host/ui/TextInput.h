@@ -6,6 +6,7 @@
 #include "host/core/Fields.h"
 #include "host/draw/Picture.h"
 #include "host/ui/Element.h"
+#include "host/ui/TextLayout.h"
 #include "host/ui/UiFieldKinds.h"
 
 namespace host {
@@ -81,6 +82,7 @@ private:
     double focusedAt_ = 0;
     Picture box_, focusedBox_;
     bool boxSet_ = false, focusedBoxSet_ = false;
+    LaidOutText laidOut_;
 };
 
 }  // namespace host

@@ -221,4 +221,19 @@ TextBlock layoutText(const std::vector<TextRun>& runs, const TextBox& box, TextM
     return placeLines(breaker.finish(), box, measure);
 }
 
+const TextBlock& LaidOutText::get(std::string_view text, bool rich, const TextBox& box, const std::string& font,
+                                  TextMeasure& measure) {
+    if (valid_ && rich_ == rich && box_ == box && measure_ == &measure && text_ == text && font_ == font)
+        return block_;
+    block_ = layoutText(rich ? parseRichText(text) : plainText(text), box, measure);
+    text_.assign(text);
+    font_ = font;
+    rich_ = rich;
+    box_ = box;
+    measure_ = &measure;
+    valid_ = true;
+    ++layouts_;
+    return block_;
+}
+
 }  // namespace host

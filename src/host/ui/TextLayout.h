@@ -31,6 +31,7 @@ struct TextBox {
     VAlign valign = VAlign::Top;
     bool wrap = true;
     float lineSpacing = 1;
+    bool operator==(const TextBox&) const = default;
 };
 
 // A run placed in the box: top-left corner in pixels from the box's top left.
@@ -52,6 +53,27 @@ struct TextBlock {
 // characters), at "\n" always, and places each line by the alignment. Without wrapping a
 // line is as long as its text.
 TextBlock layoutText(const std::vector<TextRun>& runs, const TextBox& box, TextMeasure& measure);
+
+// A label's laid-out block, kept until what it was laid out from changes: a label is laid
+// out again when its text, style, font or box changes, not every frame it is drawn.
+class LaidOutText {
+public:
+    // The block of `text` (rich text when `rich`) in `box` with `font`, measured by `measure`.
+    const TextBlock& get(std::string_view text, bool rich, const TextBox& box, const std::string& font,
+                         TextMeasure& measure);
+    // Layouts made so far (tests check that an unchanged label is not laid out again).
+    int layouts() const { return layouts_; }
+
+private:
+    bool valid_ = false;
+    bool rich_ = false;
+    std::string text_;
+    std::string font_;
+    TextBox box_;
+    TextMeasure* measure_ = nullptr;
+    TextBlock block_;
+    int layouts_ = 0;
+};
 
 // The pixel size a font is drawn at for `size` reference units at `scale`.
 int pixelSizeFor(float size, float scale);

@@ -91,11 +91,11 @@ std::optional<Ui::Hit> Ui::hitTest(Vec2 screen) const {
         float scale = c->frame().scale;
         c->walk([&](Object& o, Rect rect, const PixelRect* clip) {
             if (!inside(rect, screen) || !insideClip(clip, screen)) return;
-            for (Element* e : o.getAll<Element>()) {
-                if (!e->running()) continue;
-                bool accepts = e->acceptsPointer();
-                if (accepts || e->blocksPointer()) found = Hit{e, c, rect, scale, accepts};
-            }
+            o.forEach<Element>([&](Element& e) {
+                if (!e.running()) return;
+                bool accepts = e.acceptsPointer();
+                if (accepts || e.blocksPointer()) found = Hit{&e, c, rect, scale, accepts};
+            });
         });
         if (found) return found;
     }
@@ -116,8 +116,9 @@ std::vector<Element*> Ui::navigableElements() const {
     for (Canvas* c : canvasesFrontToBack()) {
         std::vector<Element*> out;
         c->walk([&](Object& o, Rect, const PixelRect*) {
-            for (Element* e : o.getAll<Element>())
-                if (e->running() && e->navigable()) out.push_back(e);
+            o.forEach<Element>([&](Element& e) {
+                if (e.running() && e.navigable()) out.push_back(&e);
+            });
         });
         if (!out.empty()) return out;
     }

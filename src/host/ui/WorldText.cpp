@@ -5,7 +5,6 @@
 
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
-#include "host/ui/RichText.h"
 #include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 
@@ -33,7 +32,7 @@ void WorldText::paint(Painter& painter, Ui& ui) {
     box.size = size;
     box.color = color_;
     box.wrap = false;
-    TextBlock block = layoutText(rich ? parseRichText(text_) : plainText(text_), box, ui.text().measure(font.path));
+    const TextBlock& block = laidOut_.get(text_, rich, box, font.path, ui.text().measure(font.path));
     // The object's point is the middle of the text's bottom edge (left or right end
     // for the other alignments).
     float x = align == HAlign::Left ? at.x : align == HAlign::Center ? at.x - block.width / 2 : at.x - block.width;

@@ -35,7 +35,9 @@ public:
     Color shadow{0, 0, 0, 0};
 
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string t) {
+        if (t != text_) text_ = std::move(t);
+    }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
 
@@ -47,9 +49,12 @@ public:
     void onAdded() override;
     void onRemoved() override;
 
+    int layouts() const { return laidOut_.layouts(); }
+
 private:
     std::string text_;
     Color color_{};
+    LaidOutText laidOut_;
 };
 
 }  // namespace host

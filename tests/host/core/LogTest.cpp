@@ -44,6 +44,40 @@ TEST(Log, TheRingKeepsTheNewestLinesAndCountsAll) {
     EXPECT_EQ(log.totalWritten(), 5u);
 }
 
+// The ring's order, frames and levels through every way of reading it, while it fills,
+// once it wraps and after it is cleared.
+TEST(Log, TheLinesReadOldestFirstWhileFillingWrappingAndAfterAClear) {
+    host::Log log(3);
+    auto read = [&] {
+        std::string byIndex, byLoop;
+        for (std::size_t i = 0; i < log.lines().size(); ++i) byIndex += log.lines()[i].text + ";";
+        for (const host::LogLine& l : log.lines()) byLoop += l.text + ";";
+        EXPECT_EQ(byIndex, byLoop);
+        return byIndex;
+    };
+    struct Step {
+        const char* line;  // null: clear
+        const char* kept;
+    };
+    const Step steps[] = {{"a", "a;"},       {"b", "a;b;"}, {"c", "a;b;c;"},   {"d", "b;c;d;"},
+                          {"a longer line than fits in place", "c;d;a longer line than fits in place;"},
+                          {nullptr, ""},     {"e", "e;"},   {"f", "e;f;"},     {"g", "e;f;g;"},
+                          {"h", "f;g;h;"}};
+    std::uint64_t frame = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.line ? s.line : "clear");
+        if (s.line) {
+            log.setFrame(++frame);
+            log.warning(s.line);
+            EXPECT_EQ(log.lines().back().frame, frame);
+            EXPECT_EQ(log.lines().back().level, host::LogLevel::Warning);
+        } else {
+            log.clear();
+        }
+        EXPECT_EQ(read(), s.kept);
+    }
+}
+
 TEST_F(LogFile, PastItsCapTheFileMovesAsideWholeLinesAtATime) {
     struct Case {
         const char* what;

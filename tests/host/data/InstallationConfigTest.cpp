@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "host/data/SceneData.h"
+#include "host/routes/Routes.h"
 #include "support/RunProgram.h"
 #include "support/TestApp.h"
 
@@ -59,6 +63,44 @@ TEST(InstallationConfig, TheLocalBoardComesBeforeThePlayersSettings) {
             std::size_t said = 0;
             for (const auto& e : host::sceneData(t.app()).configErrors()) said += e.find("local-board.json") != std::string::npos;
             EXPECT_EQ(said, c.refused ? 1u : 0u);
+        }
+        testing_support::removeFolder(dir);
+    }
+}
+
+// The data folder's settings.json as a player would break it: the game starts all the
+// same, with the defaults, and the file and key are named where the player looks.
+TEST(InstallationConfig, TheDataFoldersSettingsCannotStopTheGame) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a cell size that would build an endless grid",
+         [](const std::string& d) { testing_support::writeFile(d + "/settings.json", R"({"routes": {"cellSize": 1e-50}})"); },
+         "settings.json: routes.cellSize: expected a number from 0.01 to 100, got 1e-50; keeping 0.5"},
+        {"a folder where the file should be",
+         [](const std::string& d) { std::filesystem::create_directories(d + "/settings.json"); },
+         "settings.json: it is a folder, not a file"},
+        {"a folder where the local board should be",
+         [](const std::string& d) { std::filesystem::create_directories(d + "/local-board.json/x"); },
+         "local-board.json: it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = testing_support::makeTempFolder();
+        c.make(dir);
+        {
+            TestApp::Options o;
+            o.dataDir = dir;
+            TestApp t(o);
+            host::Routes routes(t.app());
+            EXPECT_FLOAT_EQ(routes.options().grid.cellSize, 0.5f);
+            const auto& errors = host::sceneData(t.app()).configErrors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors.front().find(dir + "/" + c.says), std::string::npos) << errors.front();
+            EXPECT_EQ(t.log().countContaining(c.says), 1u);
         }
         testing_support::removeFolder(dir);
     }

@@ -135,3 +135,37 @@ TEST_F(AfterRender, TargetsOfNoSizeAndKeptTargetsDoNoHarm) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SourceSize : host::Behaviour {
+    int width = 0, height = 0;
+    void afterRender(RenderTarget& source, RenderTarget& destination) override {
+        width = source.width();
+        height = source.height();
+        source.targets().blit(source, destination);
+    }
+};
+
+// A pixelated camera draws at its art resolution only when the viewport is the same whole
+// multiple of it both ways; otherwise at the viewport's size, as any camera.
+TEST(PixelatedCamera, DrawsAtTheArtResolutionOnlyWhenTheViewportIsAWholeMultiple) {
+    ArtFolder art({std::pair<std::string, std::string>("t", kSheet)});
+    struct Case {
+        int width, height;
+        int sourceWidth, sourceHeight;
+    };
+    for (const Case& c : {Case{0, 0, 64, 64}, Case{8, 8, 8, 8}, Case{16, 16, 16, 16}, Case{64, 64, 64, 64},
+                          Case{16, 8, 64, 64}, Case{10, 10, 64, 64}, Case{128, 128, 64, 64}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        TestApp t(drawingApp(&art, 64, 64));
+        auto& cam = t.app().createObject("Camera");
+        cam.add<host::Camera>().setPixelation(c.width, c.height);
+        auto& hook = cam.add<SourceSize>();
+        t.step();
+        EXPECT_EQ(hook.width, c.sourceWidth);
+        EXPECT_EQ(hook.height, c.sourceHeight);
+    }
+}
+
+}  // namespace

@@ -102,6 +102,21 @@ TEST(CameraView, ATurnedCameraTurnsTheWorldUnderIt) {
     EXPECT_NEAR(back.y, 0, 1e-3);
 }
 
+TEST(CameraView, ViewportEdgesPastIntsRangeAreHeldToTheScreen) {
+    struct Case {
+        Rect viewport;
+        PixelRect expected;
+    };
+    for (Case c : {Case{{-1e30f, 0, 3e30f, 1}, {0, 0, 800, 600}}, Case{{0, 1e30f, 1, 1e30f}, {0, 0, 800, 0}},
+                   Case{{-3e38f, -3e38f, 3e38f, 3e38f}, {0, 600, 0, 0}}}) {
+        CameraView v;
+        v.halfHeight = 2.8125f;
+        v.screen = {800, 600};
+        v.viewport = c.viewport;
+        EXPECT_EQ(v.pixelRect(), c.expected) << c.viewport.x << " " << c.viewport.y;
+    }
+}
+
 TEST(CameraView, NothingToShowNeverDividesByZero) {
     struct Case {
         const char* what;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "host/core/PoseInterpolation.h"
 #include "host/draw/Camera.h"
 #include "host/draw/SpriteRenderer.h"
@@ -323,3 +326,39 @@ TEST_F(SpriteDraw, BodiesAndWhatTheyCarryAreDrawnAtTheirSmoothedPose) {
 }
 
 }  // namespace
+
+// Scales and positions from runaway data or physics: a picture that cannot be drawn is
+// left out, the rest of the frame is drawn, and no edge is cast to an int it does not fit.
+TEST_F(SpriteDraw, RunawayScalesAndPositionsDrawWhatFitsAndSkipTheRest) {
+    struct Case {
+        const char* what;
+        Vec3 scale;
+        Vec3 position;
+        float rotation;
+        float cameraHalfHeight;
+        ScreenImage::Pixel centre;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Case c : {Case{"scaled past any screen", {1e30f, 1e30f, 1}, {}, 0, 0.125f, kBlack},
+                   Case{"scaled past any screen, turned", {1e30f, 1e30f, 1}, {}, 30, 0.125f, kBlack},
+                   Case{"huge and far away", {1e20f, 1e20f, 1}, {1e30f, -1e30f, 0}, 0, 0.125f, kBlack},
+                   Case{"under a camera zoomed in past any screen", {1, 1, 1}, {}, 0, 1e-30f, kBlack},
+                   Case{"nowhere", {1, 1, 1}, {nan, nan, 0}, 0, 0.125f, kBlack},
+                   Case{"at no depth", {1, 1, 1}, {0, 0, nan}, 0, 0.125f, kWhite}}) {
+        SCOPED_TRACE(c.what);
+        camera_->setOrthographicSize(c.cameraHalfHeight);
+        SpriteRenderer& s = sprite("white", c.position);
+        s.object().transform().setLocalScale(c.scale);
+        s.object().transform().setLocalRotation(c.rotation);
+        // Sprites at every other depth around it: the sort must still be able to order them.
+        std::vector<host::Object*> crowd;
+        for (int i = 0; i < 40; ++i) {
+            SpriteRenderer& other = sprite("bar", {10, 10, static_cast<float>(i % 7)});
+            crowd.push_back(&other.object());
+        }
+        EXPECT_EQ(frame().at(32, 32), c.centre);
+        t_.app().remove(s.object());
+        for (host::Object* o : crowd) t_.app().remove(*o);
+        t_.step();
+    }
+}

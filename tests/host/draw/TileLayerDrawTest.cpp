@@ -184,3 +184,23 @@ TEST_F(TileDraw, ATurnedCameraTurnsTheTiles) {
     camera_->object().transform().setRotation(180);
     EXPECT_EQ(quarters(), (std::vector{kBlack, kBlue, kGreen, kRed}));
 }
+
+TEST_F(TileDraw, ATileZoomedPastAnyScreenIsLeftOut) {
+    // A unit is more screen pixels than an int holds: the tile's edges would lie billions
+    // of billions of pixels off the screen. It is left out (SDL would make a surface its
+    // size), and so is one merely larger than the largest drawn picture.
+    auto& r = layer(3, 3, 0.125f, {-0.1875f, -0.1875f});
+    r.setTiles({tile("red")}, 16);
+    r.setCell(1, 1, {1});
+    struct Case {
+        float halfHeight;
+        std::size_t drawn;
+    };
+    // 64 screen pixels over 2 * halfHeight units; the tile is 0.125 units.
+    for (Case c : {Case{1e-30f, 0}, Case{0.0004f, 0}, Case{0.0625f, 1}}) {
+        camera_->setOrthographicSize(c.halfHeight);
+        quarters();
+        EXPECT_EQ(tilesDrawn(), c.drawn) << c.halfHeight;
+    }
+    EXPECT_EQ(quarters(), std::vector<ScreenImage::Pixel>(4, kRed));
+}

@@ -2,6 +2,7 @@
 
 #include "host/http/EscapeForAddress.h"
 #include "host/http/Http.h"
+#include "support/HttpFaultServer.h"
 #include "support/HttpTestServer.h"
 
 using host::Http;
@@ -238,4 +239,85 @@ TEST(Http, APostSendsItsBodyAndRefusesOneOverTheBound) {
     t.step();
     EXPECT_EQ(server.targets().size(), before);
     EXPECT_EQ(server.posts().size(), 1u);
+}
+
+namespace {
+
+// Waits until the fault server has closed every connection, so that what it sent is final.
+bool serverDone(TestApp& t, const testing_support::HttpFaultServer& server) {
+    return stepUntil(t, [&] { return server.openConnections() == 0; });
+}
+
+}  // namespace
+
+// A server that answers too much, in any of the ways a reply can be large, is cut off near
+// the bound: the request ends as an error and the server manages to send only a little of
+// its 100 MB (the socket buffers' worth), so the client stopped reading rather than reading
+// on and throwing it away.
+TEST(Http, AnOversizedReplyIsCutOffWhereverItsSizeHides) {
+    testing_support::HttpFaultServer server;
+    struct Case {
+        const char* path;
+        std::string error;
+    };
+    const std::string tooLarge = "Reply larger than " + std::to_string(Http::kDefaultMaxBody) + " bytes";
+    const std::string headers = "Reply headers larger than " + std::to_string(Http::kMaxHeaderBytes) + " bytes";
+    for (const Case& c : {Case{"/huge/", tooLarge}, Case{"/chunked/", tooLarge}, Case{"/unsized/", tooLarge},
+                          Case{"/headers/", headers},
+                          Case{"/longheader/", "Out of memory"}}) {
+        SCOPED_TRACE(c.path);
+        TestApp t(httpApp());
+        const std::uint64_t before = server.bytesSent();
+        auto r = httpOf(t).get(server.url(c.path));
+        ASSERT_TRUE(stepUntilDone(t, *r, 20));
+        EXPECT_FALSE(r->ok());
+        EXPECT_EQ(r->error(), c.error);
+        EXPECT_TRUE(r->body().empty());
+        EXPECT_EQ(httpOf(t).activeCount(), 0u);
+        ASSERT_TRUE(serverDone(t, server));
+        EXPECT_LT(server.bytesSent() - before, testing_support::HttpFaultServer::kHugeBytes / 4);
+    }
+}
+
+// Broken and silent servers end their requests as errors; while one keeps silent the frames
+// run on and the request waits. (If a frame waited for the reply, the frames below would
+// take the whole stall, and the request would be over before the release.)
+TEST(Http, FramesRunOnWhileAServerStallsAndABrokenReplyIsAnError) {
+    struct Case {
+        const char* path;
+        bool stalls;
+        std::string error;
+    };
+    for (const Case& c : {Case{"/stall/", true, "Server returned nothing (no headers, no data)"},
+                          Case{"/trickle/", true, "Transferred a partial file"},
+                          Case{"/error/", false, "500 Internal Server Error"},
+                          Case{"/garbage/", false, "Unsupported protocol"}}) {
+        SCOPED_TRACE(c.path);
+        testing_support::HttpFaultServer server;
+        TestApp t(httpApp());
+        auto r = httpOf(t).get(server.url(c.path));
+        if (c.stalls) {
+            ASSERT_TRUE(stepUntil(t, [&] { return server.requests() == 1; }));
+            t.step(120);
+            EXPECT_FALSE(r->done());
+            EXPECT_EQ(httpOf(t).activeCount(), 1u);
+            server.release();
+        }
+        ASSERT_TRUE(stepUntilDone(t, *r));
+        EXPECT_EQ(r->error(), c.error);
+        EXPECT_EQ(t.log().countContaining("http: GET "), 1u);
+    }
+}
+
+// A packed reply is never unpacked (a few hundred bytes of it could unpack to a megabyte in
+// one frame): it arrives as the bytes that came, which no leaderboard reply is.
+TEST(Http, APackedReplyArrivesAsItCameNeverUnpacked) {
+    testing_support::HttpFaultServer server;
+    TestApp t(httpApp());
+    auto r = httpOf(t).get(server.url("/gzip/"));
+    ASSERT_TRUE(stepUntilDone(t, *r, 20));
+    EXPECT_TRUE(r->ok()) << r->error();
+    ASSERT_GE(r->body().size(), 2u);
+    EXPECT_LT(r->body().size(), Http::kDefaultMaxBody);
+    EXPECT_EQ(r->body().substr(0, 2), "\x1f\x8b") << "the gzip header";
 }

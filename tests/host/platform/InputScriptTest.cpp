@@ -39,6 +39,39 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirNumber) {
     }
 }
 
+// A script is outside input: a NaN pointer once reached the renderer as a NaN angle and
+// crashed inside SDL, and a misspelt key name pressed nothing without a word.
+TEST(InputScript, NumbersAndKeysNoEventCanMeanAreRefused) {
+    struct Case {
+        const char* line;
+        const char* says;  // null: the line is fine
+    };
+    for (Case c : {Case{"1 pointer move nan nan", "pointer move X Y"}, Case{"1 pointer move 10 inf", "pointer move X Y"},
+                   Case{"1 pointer move -infinity 3", "pointer move X Y"}, Case{"1 pointer move 1e9 3", "pointer move X Y"},
+                   Case{"1 pointer move 3 -16385", "pointer move X Y"}, Case{"1 pointer move -16384 16384", nullptr},
+                   Case{"1 touch down 100 2 3", "FINGER"}, Case{"1 touch down 1e12 2 3", "FINGER"},
+                   Case{"1 touch down 1.5 2 3", "FINGER"}, Case{"1 touch move nan 2 3", "FINGER"},
+                   Case{"1 touch up 2 nan 3", "FINGER"}, Case{"1 touch down 99 0 720", nullptr},
+                   Case{"1 touch down 0 0 720", nullptr}, Case{"1 stick nan", "stick VALUE"},
+                   Case{"1 stick 1.5", "stick VALUE"}, Case{"1 stick -inf Hud/Stick", "stick VALUE"},
+                   Case{"1 stick -1 Hud/Stick", nullptr}, Case{"1 key down leftshift", "unknown key 'leftshift'"},
+                   Case{"1 key up jump", "unknown key 'jump'"}, Case{"1 key down Left Shift", nullptr},
+                   Case{"1 key down return", nullptr}, Case{"1 key down f3", nullptr}, Case{"1 key down 7", nullptr}}) {
+        SCOPED_TRACE(c.line);
+        host::InputScript s;
+        std::string err;
+        std::string text = std::string("# a first line\n") + c.line;
+        bool ok = s.parse(text, err);
+        if (!c.says) {
+            EXPECT_TRUE(ok) << err;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(err.find("line 2: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
 TEST(InputScript, EventsReachTheGameBeforeTheirFrame) {
     TestApp::Options o;
     o.gameAssets = false;

@@ -185,3 +185,52 @@ TEST(WalkGrid, OfEquallyFarCellsTheNearestInAStraightLineIsTheNearestWalkable) {
     EXPECT_EQ(d.grid.nearestWalkable(d.grid.index(2, 0)), d.cellOf('b'));
     EXPECT_EQ(d.grid.nearestWalkable(d.grid.index(1, 1)), d.cellOf('b'));
 }
+
+// Numbers no level has (from broken settings or bodies flung to infinity) still give a
+// grid of sane size, or none, and never a cell number outside the grid or a search for a
+// cell size forever.
+TEST(WalkGrid, RunawayNumbersGiveASaneGridOrNone) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const WalkGrid::Box level{{0, 0}, {3, 1}};
+    struct Case {
+        const char* what;
+        std::vector<WalkGrid::Box> boxes;
+        float cellSize, clearance, margin;
+        std::size_t maxCells;
+        float expectedCell;  // 0: no grid
+    };
+    const Case cases[] = {
+        {"NaN cells", {level}, nan, 0, 2, 1000000, 0.5f},
+        {"cells of no size", {level}, 0, 0, 2, 1000000, 0.5f},
+        {"infinite cells", {level}, inf, 0, 2, 1000000, 0.5f},
+        {"NaN clearance and margin", {level}, 0.5f, nan, nan, 1000000, 0.5f},
+        {"a box at infinity beside the level", {level, {{0, 0}, {inf, 1}}}, 0.5f, 0, 2, 1000000, 0.5f},
+        {"a NaN box beside the level", {level, {{nan, 0}, {1, nan}}}, 0.5f, 0, 2, 1000000, 0.5f},
+        {"only boxes at infinity", {{{-inf, -inf}, {inf, inf}}}, 0.5f, 0, 2, 1000000, 0},
+        {"boxes at float's ends", {{{-3e38f, -3e38f}, {-3e38f, -3e38f}}, {{3e38f, 3e38f}, {3e38f, 3e38f}}}, 0.5f, 0, 2,
+         1000000, 0},
+        {"room for no cell", {level}, 0.5f, 0, 2, 0, 0},
+        {"boxes far apart", {{{-1e30f, 0}, {-1e30f, 1}}, {{1e30f, 0}, {1e30f, 1}}}, 0.5f, 0, 2, 1000000, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalkGrid::Options o;
+        o.cellSize = c.cellSize;
+        o.clearance = c.clearance;
+        o.margin = c.margin;
+        o.maxCells = c.maxCells;
+        WalkGrid g = WalkGrid::build(c.boxes, o);
+        if (c.expectedCell == 0) {
+            EXPECT_TRUE(g.empty());
+            continue;
+        }
+        ASSERT_FALSE(g.empty());
+        EXPECT_LE(static_cast<double>(g.width()) * g.height(), static_cast<double>(c.maxCells));
+        if (c.expectedCell > 0) {
+            EXPECT_EQ(g.cellSize(), c.expectedCell);
+            // The level's own cells are blocked as for sane numbers: its first cell, not the margin.
+            EXPECT_FALSE(g.walkable(g.cellAt({0.25f, 0.25f})));
+            EXPECT_TRUE(g.walkable(g.cellAt({-1, -1})));
+        }
+    }
+}

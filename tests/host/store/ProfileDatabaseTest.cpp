@@ -100,6 +100,72 @@ TEST(ProfileDatabase, AFileThatIsNoDatabaseIsMovedAsideAndAFreshProfileBegins) {
     }
 }
 
+// SQLite reads a write-ahead log beside the file as part of it, whoever wrote it: another
+// database's log made the profile table vanish, and the store silently began afresh.
+TEST(ProfileDatabase, AStrayWriteAheadLogIsMovedAsideAndTheProfileKept) {
+    TempDir dir;
+    const std::string file = dir.file("profile.db");
+    makeProfile(dir.path());
+    const std::string good = fileBytes(file);
+    ASSERT_TRUE(testing_support::putForeignJournal(file));
+    const std::string stray = fileBytes(file + "-wal");
+    ASSERT_GT(stray.size(), 4096u);
+    {
+        TestApp t(storeAppOptions(dir.path()));
+        Store& s = storeOf(t);
+        EXPECT_EQ(s.getInt("Coin"), 5);
+        EXPECT_EQ(s.getText("Name"), "Ann");
+        EXPECT_FALSE(s.failing());
+        std::vector<std::string> moved;
+        for (const auto& f : dir.files())
+            if (f.find("-wal.stray-") != std::string::npos) moved.push_back(f);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(fileBytes(dir.file(moved[0])), stray);
+        EXPECT_EQ(t.log().countContaining("belonged to another database; it was moved to " + dir.file(moved[0])), 1u);
+        EXPECT_TRUE(brokenFiles(dir).empty());
+        s.setInt("Coin", 6);
+        t.step();
+        EXPECT_FALSE(s.failing());
+    }
+    auto rows = readProfileFile(file);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ((*rows)["Coin"], StoredValue(6));
+    EXPECT_EQ((*rows)["Name"], StoredValue(std::string("Ann")));
+    EXPECT_EQ(rows->size(), 2u);
+}
+
+// Nothing retries the save made as the game quits: when it fails, the loss is an error in
+// the log (and on the console), even when the same failure was already logged before.
+TEST(ProfileDatabase, AFailedLastSaveIsSaidAsTheGameQuits) {
+    for (bool limited : {false, true}) {
+        SCOPED_TRACE(limited ? "writes fail" : "writes work");
+        TempDir dir;
+        std::string report = runInChild([&]() -> std::string {
+            signal(SIGXFSZ, SIG_IGN);
+            TestApp t(storeAppOptions(dir.path()));
+            Store& s = storeOf(t);
+            s.setInt("Coin", 1);
+            t.step();
+            if (limited) {
+                rlimit none{};
+                getrlimit(RLIMIT_FSIZE, &none);
+                none.rlim_cur = 0;
+                setrlimit(RLIMIT_FSIZE, &none);
+            }
+            s.setInt("Coin", 2);
+            s.setText("Name", "Bo");
+            t.step();
+            t.app().shutdown();
+            std::size_t said = t.log().count(
+                "profile: the last save, as the game quits, failed (disk I/O error); 2 changed values since the last "
+                "good save are lost");
+            if (said != (limited ? 1u : 0u)) return "the quit's save was said " + std::to_string(said) + " times";
+            return {};
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
 TEST(ProfileDatabase, AnEmptyFileIsAFreshProfileNotABrokenOne) {
     TempDir dir;
     writeBytes(dir.file("profile.db"), "");

@@ -169,3 +169,50 @@ TEST(TextLayout, EmptyTextHasOneLineOfHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label's block is laid out once and kept while nothing it depends on changes; any
+// change lays it out again.
+TEST(LaidOutText, LaysOutAgainOnlyWhenSomethingChanges) {
+    FixedMeasure m, other;
+    host::TextBox box;
+    box.width = 100;
+    host::LaidOutText cache;
+    const host::TextBlock* first = &cache.get("one two", true, box, "", m);
+    EXPECT_EQ(cache.layouts(), 1);
+    EXPECT_EQ(&cache.get("one two", true, box, "", m), first);
+    EXPECT_EQ(cache.layouts(), 1) << "the same label again is not laid out again";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        bool rich;
+        float width;
+        host::Color color;
+        std::string font;
+        host::TextMeasure* measure;
+    };
+    const Case steps[] = {
+        {"the text", "one three", true, 100, {}, "", &m},
+        {"rich text switched off", "one three", false, 100, {}, "", &m},
+        {"the box", "one three", false, 30, {}, "", &m},
+        {"the colour", "one three", false, 30, {1, 0, 0, 1}, "", &m},
+        {"the font", "one three", false, 30, {1, 0, 0, 1}, "fonts/other.ttf", &m},
+        {"the measure", "one three", false, 30, {1, 0, 0, 1}, "fonts/other.ttf", &other},
+    };
+    int expected = 1;
+    for (const Case& c : steps) {
+        SCOPED_TRACE(c.what);
+        box.width = c.width;
+        box.color = c.color;
+        cache.get(c.text, c.rich, box, c.font, *c.measure);
+        EXPECT_EQ(cache.layouts(), ++expected);
+        const host::TextBlock& again = cache.get(c.text, c.rich, box, c.font, *c.measure);
+        EXPECT_EQ(cache.layouts(), expected);
+        ASSERT_FALSE(again.runs.empty());
+        EXPECT_EQ(again.runs[0].color, c.color);
+    }
+}
+
+}  // namespace

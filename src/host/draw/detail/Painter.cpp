@@ -15,6 +15,11 @@ unsigned char colorByte(float channel) {
     return static_cast<unsigned char>(std::lround(channel * 255.0f));
 }
 
+int toPixel(float v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5f), -kFarPixel, kFarPixel));
+}
+
 namespace {
 SDL_FRect toSdl(Rect r) { return {r.x, r.y, r.width, r.height}; }
 

@@ -42,4 +42,15 @@ private:
 // Colour channels 0..1 as the 0..255 SDL wants, clamped.
 unsigned char colorByte(float channel);
 
+// How far off the screen a drawn edge may lie, in pixels: far past any screen, and near
+// enough that SDL's int sums on rectangles (x + w) stay in range.
+inline constexpr float kFarPixel = 16777216.0f;
+// The largest picture or tile drawn, in screen pixels a side; a larger one (a runaway
+// scale or zoom) is left out. SDL's software renderer makes a surface the drawn size to
+// mirror or turn a picture, so this also holds that to 256 MB.
+inline constexpr float kLargestDrawnPixels = 8192.0f;
+// A screen coordinate rounded to a whole pixel for SDL, held within kFarPixel of the
+// origin (NaN counts as 0): a float past int's range has no int to become.
+int toPixel(float v);
+
 }  // namespace host

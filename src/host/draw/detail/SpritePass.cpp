@@ -8,6 +8,7 @@
 #include "host/core/Object.h"
 #include "host/draw/DrawPose.h"
 #include "host/draw/detail/Painter.h"
+#include "host/draw/detail/ReducedDrawing.h"
 #include "host/draw/SpriteRenderer.h"
 #include "host/draw/detail/TextureCache.h"
 #include "host/draw/detail/TileLayerDrawing.h"
@@ -16,10 +17,15 @@
 namespace host {
 
 namespace {
-float roundPixel(float v) { return std::floor(v + 0.5f); }
+// The sort below needs an order among all depths; a NaN (made by runaway transforms) has
+// none and would let the sort run past the list's ends.
+float depthOf(const Object& o) {
+    float z = o.transform().position().z;
+    return z == z ? z : 0.0f;
+}
 }  // namespace
 
-void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std::vector<SpriteRenderer*>& sprites,
+void SpritePass::draw(ReducedDrawing& out, TextureCache& textures, const std::vector<SpriteRenderer*>& sprites,
                       const CameraView& view, const PoseInterpolation* interpolation,
                       const std::vector<TileLayerRenderer*>& tileLayers) {
     drawn_ = 0;
@@ -27,12 +33,12 @@ void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std:
     items_.clear();
     for (SpriteRenderer* s : sprites)
         if (s->running() && s->picture())
-            items_.push_back({s->sortingLayer().order, s->orderInLayer(), s->object().transform().position().z,
-                              s->drawSequence(), s, nullptr});
+            items_.push_back({s->sortingLayer().order, s->orderInLayer(), depthOf(s->object()), s->drawSequence(), s,
+                              nullptr});
     for (TileLayerRenderer* t : tileLayers)
         if (t->running())
-            items_.push_back({t->sortingLayer().order, t->orderInLayer(), t->object().transform().position().z,
-                              t->drawSequence(), nullptr, t});
+            items_.push_back({t->sortingLayer().order, t->orderInLayer(), depthOf(t->object()), t->drawSequence(),
+                              nullptr, t});
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
@@ -43,13 +49,13 @@ void SpritePass::draw(SDL_Renderer* renderer, TextureCache& textures, const std:
     if (!(view.pixelsPerUnit() > 0)) return;
     for (const Item& item : items_) {
         if (item.tiles)
-            tilesDrawn_ += drawTileLayer(renderer, textures, *item.tiles, view);
+            tilesDrawn_ += drawTileLayer(out, textures, *item.tiles, view, tileScratch_);
         else
-            drawSprite(renderer, textures, *item.sprite, view, interpolation);
+            drawSprite(out, textures, *item.sprite, view, interpolation);
     }
 }
 
-void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, const SpriteRenderer& s,
+void SpritePass::drawSprite(ReducedDrawing& out, TextureCache& textures, const SpriteRenderer& s,
                             const CameraView& view, const PoseInterpolation* interpolation) {
     const float unitPixels = view.pixelsPerUnit();
     const float targetW = static_cast<float>(view.screen.width), targetH = static_cast<float>(view.screen.height);
@@ -65,8 +71,9 @@ void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, cons
     }
     float w = std::fabs(pose.scale.x) * static_cast<float>(pic.width) / pic.pixelsPerUnit * unitPixels;
     float h = std::fabs(pose.scale.y) * static_cast<float>(pic.height) / pic.pixelsPerUnit * unitPixels;
-    if (!(w > 0) || !(h > 0)) return;
+    if (!(w > 0) || !(h > 0) || !(w <= kLargestDrawnPixels) || !(h <= kLargestDrawnPixels)) return;
     Vec2 at = view.worldToPicture(pose.position);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
     // Wherever the pivot lies, no part of the picture is farther from it than this.
     float reach = w + h;
     if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > targetW || at.y - reach > targetH) return;
@@ -87,15 +94,15 @@ void SpritePass::drawSprite(SDL_Renderer* renderer, TextureCache& textures, cons
     angle -= 360.0 * std::floor(angle / 360.0);
     if (angle == 0) {
         // Unturned pictures land on whole pixels, the same on every renderer.
-        float left = roundPixel(at.x - pivotX * w), top = roundPixel(at.y - pivotFromTop * h);
-        SDL_Rect dst{static_cast<int>(left), static_cast<int>(top),
-                     static_cast<int>(roundPixel(at.x - pivotX * w + w) - left),
-                     static_cast<int>(roundPixel(at.y - pivotFromTop * h + h) - top)};
-        SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        int left = toPixel(at.x - pivotX * w), top = toPixel(at.y - pivotFromTop * h);
+        SDL_Rect dst{left, top, toPixel(at.x - pivotX * w + w) - left, toPixel(at.y - pivotFromTop * h + h) - top};
+        out.copy(texture, src, dst, static_cast<SDL_RendererFlip>(flip));
     } else {
         SDL_FRect dst{at.x - pivotX * w, at.y - pivotFromTop * h, w, h};
+        // SDL turns the rectangle in ints too; a pivot far outside its picture puts it out of reach.
+        if (!(std::fabs(dst.x) < kFarPixel) || !(std::fabs(dst.y) < kFarPixel)) return;
         SDL_FPoint centre{pivotX * w, pivotFromTop * h};
-        SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+        out.copyTurned(texture, src, dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
     ++drawn_;
 }

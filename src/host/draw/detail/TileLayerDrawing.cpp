@@ -8,14 +8,13 @@
 
 #include "host/core/Object.h"
 #include "host/draw/detail/Painter.h"
+#include "host/draw/detail/ReducedDrawing.h"
 #include "host/draw/detail/TextureCache.h"
 #include "host/draw/TileLayerRenderer.h"
 
 namespace host {
 
 namespace {
-
-float roundPixel(float v) { return std::floor(v + 0.5f); }
 
 // The cells from `low` to `high` (world units from the grid's edge), inside 0..count-1.
 // False when none is inside.
@@ -48,8 +47,8 @@ ScreenFlip screenFlip(std::uint8_t flips) {
 
 }  // namespace
 
-std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const TileLayerRenderer& layer,
-                          const CameraView& view) {
+std::size_t drawTileLayer(ReducedDrawing& out, TextureCache& textures, const TileLayerRenderer& layer,
+                          const CameraView& view, TileLayerScratch& scratch) {
     const float unitPixels = view.pixelsPerUnit();
     const Vec2 cell = layer.cellSize();
     const Color color = layer.color();
@@ -72,8 +71,10 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
 
     const auto& images = layer.images();
     // Each image is looked up and tinted once per layer, when a visible cell first needs it.
-    std::vector<SDL_Texture*> texture(images.size(), nullptr);
-    std::vector<bool> looked(images.size(), false);
+    std::vector<SDL_Texture*>& texture = scratch.textures;
+    std::vector<bool>& looked = scratch.looked;
+    texture.assign(images.size(), nullptr);
+    looked.assign(images.size(), false);
     const auto& tiles = layer.tiles();
     const auto& cells = layer.cells();
     const float tilePixels = layer.pixelsPerUnit();
@@ -106,6 +107,7 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
             float h = static_cast<float>(tile.region.height) / tilePixels;
             // The space the tile covers: on its side when flipped diagonally.
             float coverW = diagonal ? h : w, coverH = diagonal ? w : h;
+            if (!(coverW * unitPixels <= kLargestDrawnPixels) || !(coverH * unitPixels <= kLargestDrawnPixels)) continue;
             const float x0 = origin.x + static_cast<float>(column) * cell.x;
             ScreenFlip f = screenFlip(cl.flips);
             SDL_Rect src{tile.region.x, tile.region.y, tile.region.width, tile.region.height};
@@ -113,26 +115,31 @@ std::size_t drawTileLayer(SDL_Renderer* renderer, TextureCache& textures, const 
             if (!turned) {
                 // Edges land on whole pixels, computed from the world edges, so neighbours meet
                 // without gaps or overlaps.
-                float left = roundPixel((x0 - view.position.x) * unitPixels + width / 2);
-                float right = roundPixel((x0 + coverW - view.position.x) * unitPixels + width / 2);
-                float top = roundPixel(height / 2 - (y0 + coverH - view.position.y) * unitPixels);
-                float bottom = roundPixel(height / 2 - (y0 - view.position.y) * unitPixels);
-                int across = static_cast<int>(right - left), down = static_cast<int>(bottom - top);
-                SDL_Rect dst{static_cast<int>(left), static_cast<int>(top), across, down};
+                int left = toPixel((x0 - view.position.x) * unitPixels + width / 2);
+                int right = toPixel((x0 + coverW - view.position.x) * unitPixels + width / 2);
+                int top = toPixel(height / 2 - (y0 + coverH - view.position.y) * unitPixels);
+                int bottom = toPixel(height / 2 - (y0 - view.position.y) * unitPixels);
+                int across = right - left, down = bottom - top;
+                SDL_Rect dst{left, top, across, down};
                 if (diagonal) {
                     // Turned a quarter about its centre, the picture's own rectangle stands
                     // the other way round on the covered space.
-                    dst = {static_cast<int>(left) + (across - down) / 2, static_cast<int>(top) + (down - across) / 2,
-                           down, across};
+                    dst = {left + (across - down) / 2, top + (down - across) / 2, down, across};
                 }
-                SDL_RenderCopyEx(renderer, t, &src, &dst, f.angle, nullptr, f.flip);
+                if (f.angle == 0) {
+                    out.copy(t, src, dst, f.flip);
+                } else {
+                    const SDL_FRect turned{static_cast<float>(dst.x), static_cast<float>(dst.y),
+                                           static_cast<float>(dst.w), static_cast<float>(dst.h)};
+                    out.copyTurned(t, src, turned, f.angle, nullptr, f.flip);
+                }
             } else {
                 Vec2 centre = view.worldToPicture({x0 + coverW / 2, y0 + coverH / 2});
                 SDL_FRect dst{centre.x - w * unitPixels / 2, centre.y - h * unitPixels / 2, w * unitPixels,
                               h * unitPixels};
                 double angle = f.angle + static_cast<double>(view.rotation);
                 angle -= 360.0 * std::floor(angle / 360.0);
-                SDL_RenderCopyExF(renderer, t, &src, &dst, angle, nullptr, f.flip);
+                out.copyTurned(t, src, dst, angle, nullptr, f.flip);
             }
             ++drawn;
         }

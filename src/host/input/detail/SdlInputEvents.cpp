@@ -33,7 +33,8 @@ Vec2 SdlInputEvents::fingerPoint(float nx, float ny) const {
 
 void SdlInputEvents::startTextEntry(Rect r) {
     if (!options_.windowed) return;
-    SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+    PixelRect whole = wholePixels(r);
+    SDL_Rect rect{whole.x, whole.y, whole.width, whole.height};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
 }

@@ -1,6 +1,7 @@
 #include "host/physics/detail/ContactTracker.h"
 
 #include <algorithm>
+#include <array>
 
 #include "host/core/Behaviour.h"
 
@@ -13,24 +14,46 @@ namespace {
 constexpr int kMaxRounds = 16;
 
 // The behaviours of `o` that take this hook now. Taken before any of them runs, so that
-// a hook removing either object does not stop the rest of this contact's hooks.
-std::vector<Behaviour*> receivers(Object& o, Behaviour::Hook hook) {
-    std::vector<Behaviour*> out;
-    for (const auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->running() && b->hasHook(hook)) out.push_back(b);
-    return out;
-}
+// a hook removing either object does not stop the rest of this contact's hooks. An object
+// rarely has more than a few, so they are kept in place: trigger stays run every step
+// for every overlapping pair, and must not go to the heap each time.
+class Receivers {
+public:
+    Receivers(Object& o, Behaviour::Hook hook) {
+        for (const auto& c : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->running() && b->hasHook(hook)) {
+                if (count_ < kInPlace)
+                    inPlace_[count_] = b;
+                else
+                    more_.push_back(b);
+                ++count_;
+            }
+    }
+    template <class Fn>
+    void each(Fn&& fn) const {
+        for (std::size_t i = 0; i < count_ && i < kInPlace; ++i) fn(inPlace_[i]);
+        for (Behaviour* b : more_) fn(b);
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<Behaviour*, kInPlace> inPlace_{};
+    std::vector<Behaviour*> more_;
+    std::size_t count_ = 0;
+};
 
 bool present(const Object& o) { return !o.removalPending() && o.activeInHierarchy(); }
 
 // A trigger hook to both sides, each told of the other.
 void tellBoth(Object& low, Object& high, Behaviour::Hook hook, void (Behaviour::*fn)(Object&)) {
-    auto lowHooks = receivers(low, hook);
-    auto highHooks = receivers(high, hook);
-    for (Behaviour* b : lowHooks)
+    Receivers lowHooks(low, hook);
+    Receivers highHooks(high, hook);
+    lowHooks.each([&](Behaviour* b) {
         if (b->alive()) (b->*fn)(high);
-    for (Behaviour* b : highHooks)
+    });
+    highHooks.each([&](Behaviour* b) {
         if (b->alive()) (b->*fn)(low);
+    });
 }
 
 }  // namespace
@@ -101,14 +124,16 @@ bool ContactTracker::deliverEnter(Pair& p, const Change& c, bool trigger) {
     if (trigger) {
         tellBoth(*low, *high, Behaviour::kTriggerEnter, &Behaviour::triggerEnter);
     } else {
-        auto lowHooks = receivers(*low, Behaviour::kContactBegin);
-        auto highHooks = receivers(*high, Behaviour::kContactBegin);
+        Receivers lowHooks(*low, Behaviour::kContactBegin);
+        Receivers highHooks(*high, Behaviour::kContactBegin);
         Contact forLow{*high, c.point, c.normalForLow};
         Contact forHigh{*low, c.point, -c.normalForLow};
-        for (Behaviour* b : lowHooks)
+        lowHooks.each([&](Behaviour* b) {
             if (b->alive()) b->contactBegin(forLow);
-        for (Behaviour* b : highHooks)
+        });
+        highHooks.each([&](Behaviour* b) {
             if (b->alive()) b->contactBegin(forHigh);
+        });
     }
     return true;
 }

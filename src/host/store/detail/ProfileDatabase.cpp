@@ -24,6 +24,9 @@ std::string messageOf(sqlite3* db, int rc) {
 
 bool isNotADatabase(int primary) { return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT; }
 
+// prepare()'s answer when the write-ahead log beside the file is another database's.
+constexpr int kForeignJournal = -1;
+
 // Runs a statement that returns at most one interesting text (a pragma's answer).
 int execText(sqlite3* db, const char* sql, std::string* answer) {
     sqlite3_stmt* st = nullptr;
@@ -40,6 +43,22 @@ int execText(sqlite3* db, const char* sql, std::string* answer) {
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool hasProfileTable(sqlite3* db) {
+    std::string count;
+    return execText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'profile'", &count) ==
+               SQLITE_OK &&
+           count == "1";
+}
+
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return stamp;
 }
 
 bool readRows(sqlite3* db, std::vector<ProfileDatabase::Row>& out, std::string& error) {
@@ -134,11 +153,29 @@ int ProfileDatabase::prepare(std::string& error) {
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
+    // Closing the last connection copies the write-ahead log into the file. Until the file
+    // and its log are known to be sound, a close must not: it would write another
+    // database's pages, or damaged ones, over the profile.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::error_code walEc;
+    const bool journal = std::filesystem::file_size(path_ + "-wal", walEc) > 0 && !walEc;
+    // The log beside the file decides what the file holds; if it belongs to another
+    // database the profile seems gone (or damaged) while the file alone still holds it.
+    auto foreignJournal = [&](int code, const std::string& why) {
+        if (journal && fileAloneHoldsProfile()) {
+            error = "the write-ahead log beside it belongs to another database (" + why + ")";
+            return kForeignJournal;
+        }
+        return code;
+    };
     // Another copy of the game holding the file must not stall a frame for long.
     sqlite3_busy_timeout(db_, 20);
     if (fresh && (rc = execText(db_, "PRAGMA synchronous=OFF", nullptr)) != SQLITE_OK) return fail(rc);
     std::string mode;
-    if ((rc = execText(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if ((rc = execText(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
+        int code = fail(rc);
+        return isNotADatabase(code) ? foreignJournal(code, error) : code;
+    }
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = "the file is read-only";
         return SQLITE_READONLY;
@@ -148,14 +185,19 @@ int ProfileDatabase::prepare(std::string& error) {
         return SQLITE_CANTOPEN;
     }
     std::string check;
-    if ((rc = execText(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
+    if ((rc = execText(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) {
+        int code = fail(rc);
+        return isNotADatabase(code) ? foreignJournal(code, error) : code;
+    }
     if (check != "ok") {
         error = "the file is damaged (" + check + ")";
-        return SQLITE_CORRUPT;
+        return foreignJournal(SQLITE_CORRUPT, error);
     }
+    if (!hasProfileTable(db_) && foreignJournal(0, "it has no profile table") == kForeignJournal) return kForeignJournal;
     if ((rc = execText(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = execText(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return 0;
 }
 
@@ -166,6 +208,12 @@ ProfileDatabase::OpenResult ProfileDatabase::open() {
         return r;
     }
     int code = prepare(r.error);
+    if (code == kForeignJournal) {
+        close();
+        if (!moveJournalAside(r.journalMovedTo, r.error)) return r;
+        r.error.clear();
+        code = prepare(r.error);
+    }
     if (code == 0) {
         r.ok = true;
         return r;
@@ -183,14 +231,41 @@ ProfileDatabase::OpenResult ProfileDatabase::open() {
     return r;
 }
 
+bool ProfileDatabase::fileAloneHoldsProfile() const {
+    // Immutable: the file is read as it lies, without its log, locks or the index beside it.
+    sqlite3* db = nullptr;
+    bool holds = false;
+    if (sqlite3_open_v2((uriPath(path_) + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK) {
+        std::string check;
+        holds = execText(db, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok" && hasProfileTable(db);
+    }
+    sqlite3_close(db);
+    return holds;
+}
+
+bool ProfileDatabase::moveJournalAside(std::string& movedTo, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string base = path_ + "-wal.stray-" + timeStamp();
+    std::error_code ec;
+    std::string target = base;
+    for (int n = 1; fs::exists(target, ec) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path_ + "-wal", target, ec);
+    if (ec) {
+        error = "the write-ahead log beside the file belongs to another database and cannot be moved aside: " +
+                ec.message();
+        return false;
+    }
+    // The index of that log is no use to the file either.
+    std::error_code shmEc;
+    fs::remove(path_ + "-shm", shmEc);
+    movedTo = target;
+    return true;
+}
+
 bool ProfileDatabase::moveAside(std::string& movedTo, std::string& error) {
     namespace fs = std::filesystem;
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = path_ + ".broken-" + stamp;
+    std::string base = path_ + ".broken-" + timeStamp();
     std::error_code ec;
     std::string target = base;
     for (int n = 1; fs::exists(target, ec) && n < 100; ++n) target = base + "-" + std::to_string(n);
@@ -199,11 +274,14 @@ bool ProfileDatabase::moveAside(std::string& movedTo, std::string& error) {
         error = "the file is not a valid database and cannot be moved aside: " + ec.message();
         return false;
     }
-    // A journal beside a broken file belongs to it, not to the fresh profile.
-    for (const char* side : {"-wal", "-shm"}) {
-        std::error_code sideEc;
-        if (fs::exists(path_ + side, sideEc)) fs::rename(path_ + side, target + side, sideEc);
-    }
+    // A journal beside a broken file belongs to it, not to the fresh profile; an empty one
+    // (made by the look at the file just now) and the log's index hold nothing of it.
+    std::error_code sideEc;
+    if (fs::file_size(path_ + "-wal", sideEc) > 0 && !sideEc)
+        fs::rename(path_ + "-wal", target + "-wal", sideEc);
+    else
+        fs::remove(path_ + "-wal", sideEc);
+    fs::remove(path_ + "-shm", sideEc);
     movedTo = target;
     return true;
 }

@@ -21,6 +21,9 @@ public:
         // The file was not a valid database: it now lies at `movedTo` and this one is new.
         bool replaced = false;
         std::string movedTo;
+        // A write-ahead log of another database lay beside the file (a copy gone wrong, a
+        // restore from a backup): it now lies at `journalMovedTo`, the file is read alone.
+        std::string journalMovedTo;
         std::string error;
     };
 
@@ -47,6 +50,9 @@ private:
     // SQLite's primary result code of the failure, 0 on success.
     int prepare(std::string& error);
     bool moveAside(std::string& movedTo, std::string& error);
+    bool moveJournalAside(std::string& movedTo, std::string& error);
+    // Whether the file alone, without the write-ahead log beside it, holds a sound profile.
+    bool fileAloneHoldsProfile() const;
 
     std::string path_;
     sqlite3* db_ = nullptr;

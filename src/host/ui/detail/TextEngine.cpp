@@ -17,7 +17,9 @@ public:
     float width(int px, bool bold, std::string_view text) override {
         TTF_Font* f = engine_.font(font_, px, bold);
         if (!f || text.empty()) return 0;
-        std::string s(text);
+        // The font library wants a terminated string; one kept buffer saves making one each time.
+        std::string& s = engine_.measured_;
+        s.assign(text);
         int w = 0, h = 0;
         if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
         return static_cast<float>(w);
@@ -64,24 +66,24 @@ std::shared_ptr<std::vector<char>> TextEngine::fileBytes(const std::string& path
     return bytes;
 }
 
-TTF_Font* TextEngine::font(const std::string& path, int pixelSize, bool bold) {
+TTF_Font* TextEngine::font(std::string_view path, int pixelSize, bool bold) {
     if (!ttfReady_) return nullptr;
-    const std::string& use = path.empty() ? std::string(kDefaultFont) : path;
-    auto key = std::make_tuple(use, pixelSize);
-    auto it = fonts_.find(key);
+    const std::string_view use = path.empty() ? std::string_view(kDefaultFont) : path;
+    auto it = fonts_.find(std::tuple<std::string_view, int>(use, pixelSize));
     TTF_Font* f = nullptr;
     if (it != fonts_.end()) {
         f = it->second;
     } else {
-        auto bytes = fileBytes(use);
+        std::string name(use);
+        auto bytes = fileBytes(name);
         if (bytes) {
             SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
             f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-            if (!f) log_.error("font '" + use + "': " + TTF_GetError());
+            if (!f) log_.error("font '" + name + "': " + TTF_GetError());
             // Pixel fonts stay crisp only without smoothing hints.
             if (f) TTF_SetFontHinting(f, TTF_HINTING_MONO);
         }
-        fonts_[key] = f;
+        fonts_.emplace(FontKey{name, pixelSize}, f);
         if (!f && use != kDefaultFont) return font(kDefaultFont, pixelSize, bold);
     }
     if (f) {
@@ -98,13 +100,17 @@ TextMeasure& TextEngine::measure(const std::string& fontPath) {
 }
 
 void TextEngine::draw(Painter& painter, const std::string& fontPath, const PlacedRun& run, Vec2 at, Color tint) {
+    drawRun(painter, fontPath, run, run.color * tint, at);
+}
+
+void TextEngine::drawRun(Painter& painter, const std::string& fontPath, const PlacedRun& run, Color color, Vec2 at) {
     if (run.text.empty() || run.text.find_first_not_of(' ') == std::string::npos) return;
     if (renderer_ != painter.renderer()) {
         dropTextures();
         renderer_ = painter.renderer();
     }
-    auto key = std::make_tuple(fontPath, run.pixelSize, run.bold, run.text);
-    auto it = textures_.find(key);
+    auto it = textures_.find(
+        std::tuple<std::string_view, int, bool, std::string_view>(fontPath, run.pixelSize, run.bold, run.text));
     if (it == textures_.end()) {
         Texture t;
         if (TTF_Font* f = font(fontPath, run.pixelSize, run.bold)) {
@@ -121,26 +127,25 @@ void TextEngine::draw(Painter& painter, const std::string& fontPath, const Place
                 }
             }
         }
-        it = textures_.emplace(key, t).first;
+        it = textures_.emplace(TextKey{fontPath, run.pixelSize, run.bold, run.text}, t).first;
     }
     it->second.lastUsed = frame_;
     if (!it->second.texture) return;
     painter.drawTexture(it->second.texture, nullptr,
                         Rect{std::round(at.x), std::round(at.y), static_cast<float>(it->second.width),
                              static_cast<float>(it->second.height)},
-                        run.color * tint);
+                        color);
 }
 
 void TextEngine::drawBlock(Painter& painter, const std::string& fontPath, const TextBlock& block, Vec2 topLeft,
                            Color tint, const Color* shadow, float shadowOffset) {
     for (const PlacedRun& r : block.runs) {
         if (shadow) {
-            PlacedRun s = r;
-            s.color = *shadow;
-            s.color.a *= r.color.a;
-            draw(painter, fontPath, s, {topLeft.x + r.x + shadowOffset, topLeft.y + r.y + shadowOffset}, tint);
+            Color s = *shadow;
+            s.a *= r.color.a;
+            drawRun(painter, fontPath, r, s * tint, {topLeft.x + r.x + shadowOffset, topLeft.y + r.y + shadowOffset});
         }
-        draw(painter, fontPath, r, {topLeft.x + r.x, topLeft.y + r.y}, tint);
+        drawRun(painter, fontPath, r, r.color * tint, {topLeft.x + r.x, topLeft.y + r.y});
     }
 }
 

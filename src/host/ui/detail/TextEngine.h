@@ -54,16 +54,45 @@ private:
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
-    TTF_Font* font(const std::string& path, int pixelSize, bool bold);
+    TTF_Font* font(std::string_view path, int pixelSize, bool bold);
     std::shared_ptr<std::vector<char>> fileBytes(const std::string& path);
+    void drawRun(Painter& painter, const std::string& font, const PlacedRun& run, Color color, Vec2 at);
+
+    // Keys of fonts and text textures, found by views so that a lookup builds no strings.
+    struct FontKey {
+        std::string path;
+        int pixelSize;
+    };
+    struct TextKey {
+        std::string font;
+        int pixelSize;
+        bool bold;
+        std::string text;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        static auto view(const FontKey& k) { return std::tuple<std::string_view, int>(k.path, k.pixelSize); }
+        static auto view(const TextKey& k) {
+            return std::tuple<std::string_view, int, bool, std::string_view>(k.font, k.pixelSize, k.bold, k.text);
+        }
+        template <class T>
+        static const T& view(const T& t) {
+            return t;
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+    };
 
     const Assets& assets_;
     Log& log_;
     bool ttfReady_ = false;
     std::map<std::string, std::shared_ptr<std::vector<char>>, std::less<>> files_;  // null: failed
-    std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;
+    std::map<FontKey, TTF_Font*, KeyLess> fonts_;
     std::map<std::string, std::unique_ptr<Measure>, std::less<>> measures_;
-    std::map<std::tuple<std::string, int, bool, std::string>, Texture> textures_;
+    std::map<TextKey, Texture, KeyLess> textures_;
+    std::string measured_;  // the text being measured, kept for its room
     SDL_Renderer* renderer_ = nullptr;
     std::uint64_t frame_ = 0;
 };
