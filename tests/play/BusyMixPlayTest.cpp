@@ -57,10 +57,11 @@ TEST(BusyMix, TheArenaFightAtFullVolumeNeverClips) {
     EXPECT_LT(all.peak, 0.99) << all.describe();
 
     // The music alone before the first shot (the script fires from frame 200), against the
-    // fight: the shots and the enemies' sounds lift the mix well above the music.
+    // seconds of shots and bursting enemies that follow: the effects lift the mix well above
+    // the music, which the limiter has not pushed down out of hearing.
     sound::SoundStats music = statsBetween(pcm, 1.0, 3.2);
-    sound::SoundStats fight = statsBetween(pcm, 3.4, 22.0);
+    sound::SoundStats fight = statsBetween(pcm, 4.0, 7.0);
     EXPECT_GT(music.rms, 0.05) << "the music must be heard: " << music.describe();
     EXPECT_GT(fight.rms, music.rms * 1.1) << "music " << music.describe() << "\nfight " << fight.describe();
-    EXPECT_GT(fight.peak, music.peak + 0.1) << "music " << music.describe() << "\nfight " << fight.describe();
+    EXPECT_GT(fight.peak, music.peak + 0.15) << "music " << music.describe() << "\nfight " << fight.describe();
 }
