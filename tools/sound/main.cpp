@@ -1,6 +1,8 @@
 // pocket-sound: makes the game's sound effects and music loops from their text files.
 //   pocket-sound effect IN.sfx OUT.wav [--stats]
 //   pocket-sound music IN.pattern OUT.ogg|OUT.wav [--stats]
+//   pocket-sound stats FILE.wav|FILE.raw  (raw: 16-bit stereo at 44.1 kHz, as the game's
+//                                           mix capture writes it)
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 
 #include "EffectSynth.h"
 #include "Sequencer.h"
+#include "SoundReader.h"
 #include "SoundStats.h"
 #include "SoundWriter.h"
 
@@ -16,7 +19,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: pocket-sound effect IN.sfx OUT.wav [--stats]\n"
-                 "       pocket-sound music IN.pattern OUT.ogg|OUT.wav [--stats]\n");
+                 "       pocket-sound music IN.pattern OUT.ogg|OUT.wav [--stats]\n"
+                 "       pocket-sound stats FILE.wav|FILE.raw\n");
     return 2;
 }
 
@@ -24,9 +28,30 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Peak, loudness and clipped samples of a finished sound, over all its channels.
+int printStats(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "pocket-sound: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    sound::Pcm pcm;
+    std::string error;
+    if (!sound::readPcm16(bytes.str(), endsWith(path, ".wav"), pcm, error)) {
+        std::fprintf(stderr, "pocket-sound: %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d channel%s, %s\n", path.c_str(), pcm.channels, pcm.channels == 1 ? "" : "s",
+                sound::measure(pcm.samples, pcm.sampleRate * pcm.channels).describe().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "stats") return printStats(argv[2]);
     if (argc < 4 || argc > 5) return usage();
     std::string mode = argv[1], in = argv[2], out = argv[3];
     bool stats = argc == 5 && std::string(argv[4]) == "--stats";

@@ -1,6 +1,7 @@
 #include "host/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/audio/detail/MixerDevice.h"
 #include "host/audio/SoundSource.h"
@@ -10,16 +11,26 @@ namespace host {
 
 Audio::Audio(App& app, Options options) : app_(app), options_(options), library_(app.assets()) {
     options_.channels = std::max(1, options_.channels);
-    if (options_.openDevice) {
+    std::string captureFile = app.settings().text(kCaptureSetting);
+    if (!captureFile.empty()) {
+        std::string error;
+        device_ = MixerDevice::openCapture(options_.channels, error);
+        if (device_) capture_ = std::make_unique<std::ofstream>(captureFile, std::ios::binary);
+        std::string line = "sound: ";
+        if (capture_ && *capture_) {
+            line.append("the mix goes into ").append(captureFile).append(" (raw 16-bit stereo, 44.1 kHz)");
+            app_.log().info(line);
+        } else {
+            line.append("cannot capture the mix into ").append(captureFile);
+            if (!error.empty()) line.append(": ").append(error);
+            app_.log().error(line);
+            capture_.reset();
+            device_.reset();
+        }
+    } else if (options_.openDevice) {
         std::string error;
         device_ = MixerDevice::open(options_.channels, error);
-        // The game hands out the channels it asked for whatever the device gives, or which
-        // sound a new one cuts off would depend on the sound card; the ones the device
-        // lacks are silent.
-        if (device_ && device_->channels() < options_.channels) {
-            app_.log().warning("sound on: the device mixes " + std::to_string(std::max(0, device_->channels())) + " of " +
-                               std::to_string(options_.channels) + " effect channels; sounds on the others are silent");
-        } else if (device_) {
+        if (device_) {
             app_.log().info("sound on: " + std::to_string(options_.channels) + " effect channels and a music stream");
         } else {
             app_.log().warning("sound is off: " + error);
@@ -29,6 +40,24 @@ Audio::Audio(App& app, Options options) : app_(app), options_(options), library_
 }
 
 Audio::~Audio() = default;
+
+void Audio::draw() {
+    startPendingSounds();
+    if (capture_) captureUpTo(app_.time().realNow());
+}
+
+void Audio::captureUpTo(double seconds) {
+    // Whole frames of the output rate up to the clock, counted from the start, so that
+    // frame times which are not a whole number of samples do not drift.
+    auto target = static_cast<std::uint64_t>(std::max(0.0, std::floor(seconds * EffectMix::kRate)));
+    if (target <= captured_) return;
+    auto frames = static_cast<std::size_t>(target - captured_);
+    captureBuffer_.resize(frames * 2);
+    device_->render(captureBuffer_.data(), frames);
+    capture_->write(reinterpret_cast<const char*>(captureBuffer_.data()),
+                    static_cast<std::streamsize>(captureBuffer_.size() * sizeof(std::int16_t)));
+    captured_ = target;
+}
 
 namespace {
 float clampVolume(float volume) { return volume >= 0 ? (volume <= 1 ? volume : 1.0f) : 0.0f; }

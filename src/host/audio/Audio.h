@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,12 +30,19 @@ public:
         // Effects that can sound at once; one more steals the channel of the oldest.
         int channels = 32;
     };
+    // The setting that names a file to capture the mix into instead of playing it (a
+    // run's settings.json: {"audio": {"mixCapture": "mix.raw"}}): the game's final mix as
+    // raw 16-bit stereo at 44.1 kHz, made frame by frame on the app's clock, so a run with
+    // a fixed frame time gives the same file however fast the machine is.
+    static constexpr const char* kCaptureSetting = "audio.mixCapture";
 
     explicit Audio(App& app) : Audio(app, Options{}) {}
     Audio(App& app, Options options);
     ~Audio() override;
 
     bool deviceOpen() const { return device_ != nullptr; }
+    // Stereo frames written to the capture file so far (0 without a capture).
+    std::uint64_t capturedFrames() const { return captured_; }
 
     // Scales every source, music included. Clamped to 0..1 (not a number counts as 0).
     void setMasterVolume(float volume);
@@ -65,7 +74,7 @@ public:
     // clock, which stands still then) hold with them.
     void appSuspended() override;
     void appResumed() override;
-    void draw() override { startPendingSounds(); }
+    void draw() override;
 
 private:
     friend class SoundSource;
@@ -81,6 +90,8 @@ private:
     void reportFailure(const SoundSource& source, const std::string& error);
     // Hands the output volumes to the device after one of the three volumes changed.
     void applyVolumes();
+    // Makes the mix up to the app's real-time clock and writes it to the capture file.
+    void captureUpTo(double seconds);
 
     App& app_;
     Options options_;
@@ -93,6 +104,9 @@ private:
     Ref<SoundSource> music_;
     std::vector<Ref<SoundSource>> pending_;
     std::set<const ClipData*> reported_;
+    std::unique_ptr<std::ofstream> capture_;
+    std::uint64_t captured_ = 0;
+    std::vector<std::int16_t> captureBuffer_;
 };
 
 }  // namespace host
