@@ -113,29 +113,32 @@ Element* Ui::focus() const {
 void Ui::setFocus(Element* e) { focus_.reset(e); }
 
 std::vector<Element*> Ui::navigableElements() const {
-    for (Canvas* c : canvasesFrontToBack()) {
-        std::vector<Element*> out;
+    std::vector<Element*> out;
+    if (Canvas* c = frontMenu())
         c->walk([&](Object& o, Rect, const PixelRect*) {
             o.forEach<Element>([&](Element& e) {
                 if (e.running() && e.navigable()) out.push_back(&e);
             });
         });
-        if (!out.empty()) return out;
-    }
-    return {};
+    return out;
 }
 
+// Asked every frame by the input router, so it walks without building lists: the front-most
+// is the highest order, and of equal orders the one added last (as canvasesFrontToBack).
 Canvas* Ui::frontMenu() const {
-    for (Canvas* c : canvasesFrontToBack()) {
+    Canvas* front = nullptr;
+    for (Canvas* c : canvases_) {
+        if (!c->shown() || (front && c->sortingOrder() < front->sortingOrder())) continue;
         bool found = false;
         c->walk([&](Object& o, Rect, const PixelRect*) {
             if (found) return;
-            for (Element* e : o.getAll<Element>())
-                if (e->running() && e->navigable()) found = true;
+            o.forEach<Element>([&](Element& e) {
+                if (e.running() && e.navigable()) found = true;
+            });
         });
-        if (found) return c;
+        if (found) front = c;
     }
-    return nullptr;
+    return front;
 }
 
 bool Ui::moveFocus(int dx, int dy) {
