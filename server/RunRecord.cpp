@@ -67,7 +67,7 @@ std::optional<RecordHeader> parseRecordHeader(std::string_view record, std::stri
         std::string_view value = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         static const std::set<std::string_view> kKeys{"version", "data", "seed", "dt", "scene", "frames", "start", "claimed"};
         if (!kKeys.count(key)) continue;
-        if (!seen.emplace(key).second) {
+        if (!seen.emplace(key).second && key != "start") {
             std::string text = "the header has two '";
             text += key;
             text += "' lines";
@@ -90,7 +90,8 @@ std::optional<RecordHeader> parseRecordHeader(std::string_view record, std::stri
         } else if (key == "frames") {
             fine = unsignedNumber(value, h.frames) && h.frames > 0;
         } else if (key == "start") {
-            h.start = value;
+            if (!h.start.empty() && !value.empty()) h.start += ' ';
+            h.start += value;
         } else if (key == "claimed") {
             fine = signedNumber(value, h.claimed);
         }

@@ -18,7 +18,8 @@ namespace scores {
 //   # dt <seconds a frame>
 //   # scene <scene>
 //   # frames <n>
-//   # start <key>=<value> ...     (may be left out)
+//   # start <key>=<value> ...     (may be left out; the game writes six values a line,
+//                                   so there may be several)
 //   # claimed <level>
 inline constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
 // Longer runs are refused before any replay: an hour at the record's frame time already
@@ -32,6 +33,7 @@ struct RecordHeader {
     double dt = 0;
     std::string scene;
     std::uint64_t frames = 0;
+    // The start values of every start line, in order, one space between.
     std::string start;
     std::int64_t claimed = 0;
 };

@@ -63,7 +63,24 @@ host::Routine HighScores::DatabaseUploadRecord(std::string username, int score) 
         std::string line("Error uploading the run record: ");
         line += request->error();
         log(line);
+        co_return;
     }
+    // 202: the record waits for its replay, which takes the service a few seconds. The table
+    // reads the board again soon after, a few times, so that the entry's seal shows while
+    // the player is still looking rather than at the next half-minute refresh.
+    if (request->status() != 202) co_return;
+    for (float wait : kVerifiedPolls) {
+        co_await host::WaitSeconds{wait};
+        if (showsVerified(username, score)) co_return;
+        DownloadScores();
+    }
+}
+
+bool HighScores::showsVerified(const std::string& username, int score) const {
+    if (!scoreList) return false;
+    for (const PlayerScore& entry : *scoreList)
+        if (entry.username == username) return entry.score == score && entry.verified;
+    return false;
 }
 
 void HighScores::DownloadScores() { startRoutine("DatabaseDownload"); }

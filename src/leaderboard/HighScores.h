@@ -35,6 +35,8 @@ public:
     // After an add went through: the record of the run that reached the score, for the
     // service to replay and mark the entry verified. Only a failure is logged.
     host::Routine DatabaseUploadRecord(std::string username, int score);
+    // Whether the latest reply lists the name at that score, verified.
+    bool showsVerified(const std::string& username, int score) const;
     void DownloadScores();
     host::Routine DatabaseDownload();
     // Parses a reply into scoreList; false when a line did not parse (the entries before
@@ -42,6 +44,9 @@ public:
     bool OrganizeInfo(std::string_view rawData);
 
     static HighScores* current() { return instance.get(); }
+
+    // Game seconds between the reads after a record was taken for a replay.
+    static constexpr float kVerifiedPolls[] = {2, 3, 5, 8};
 
 private:
     // The latest client made; reads as none once it is gone.

@@ -1,6 +1,7 @@
-// An endless run that sets a new best level, then the leaderboard scene: the holder posts
-// the level under the player's name to the real score service on loopback, and the table
-// shows it.
+// The leaderboard through the real score service on loopback: an endless run that sets a
+// new best level, then the leaderboard scene, where the holder posts the level under the
+// player's name and the table shows it; and a player's own recorded run, replayed by the
+// service with this build, whose entry the table marks verified.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,11 +11,15 @@
 #include "host/ui/Text.h"
 #include "player/PlayerController.h"
 #include "state/staticinfo.h"
+#include "host/http/Http.h"
 #include "support/HttpTestServer.h"
+#include "support/RunProgram.h"
 #include "support/ScoreServiceSupport.h"
 
 using state::staticinfo;
+using testing_support::readFile;
 using testing_support::stepUntil;
+using testing_support::stepUntilDone;
 using testing_support::TestApp;
 
 TEST(LeaderboardPlay, ARunsBestLevelReachesTheTableThroughTheService) {
@@ -67,4 +72,82 @@ TEST(LeaderboardPlay, ARunsBestLevelReachesTheTableThroughTheService) {
     EXPECT_EQ(t.log().count("Sending"), 1u);
     EXPECT_TRUE(t.log().contains("Upload Successful"));
     EXPECT_EQ(t.component<host::Text>("Board/Frame/Row2/Name")->text(), "2. ");
+}
+
+// A new player's first run played by the real program (the title, the tutorial, the name
+// "Kenji", the courtyard until the player falls at level 6); then the game started again on
+// that folder with the leaderboard open, beside a service that replays records with this
+// same build. The holder posts the level and the run's record, and the table's row gets its
+// seal without waiting for the half-minute refresh. The same record sent by hand with the
+// score raised replays to a lower level: the raised entry shows with no seal.
+TEST(LeaderboardPlay, APlayersOwnRunShowsVerifiedAndTheSameRunRaisedByHandDoesNot) {
+    signal(SIGPIPE, SIG_IGN);
+    scores_testing::ScratchDir dir;
+    const std::string data = dir.file("player");
+    auto run = testing_support::runProgram("--headless --dt 0.0166667 --frames 2700 --seed 7 --scene Title --data-dir " +
+                                           data + " --script " + std::string(POCKET_TEST_FIXTURES) +
+                                           "/play/VerifiedRun.script");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string record = readFile(data + "/runs/best.record");
+    ASSERT_NE(record.find("\n# claimed 6\n"), std::string::npos) << record.substr(0, 400);
+
+    scores_testing::ChildProcess board({POCKET_SCORES_PROGRAM, "new-board", "--db", dir.file("scores.db")},
+                                       dir.file("board.txt"));
+    ASSERT_EQ(board.wait(), 0) << board.output();
+    auto codes = scores_testing::codesPrinted(board.output());
+    ASSERT_TRUE(codes) << board.output();
+    // The tests' sanitizer build reserves far more address space than a replay's usual cap.
+    scores_testing::ScoresService service(POCKET_SCORES_PROGRAM,
+                                          {"--db", dir.file("scores.db"), "--rate", "0/s", "--verify-with",
+                                           POCKET_PROGRAM, "--verify-workers", "1", "--verify-memory", "0"},
+                                          dir.file("service.txt"));
+    ASSERT_GT(service.port(), 0) << service.process().output();
+
+    TestApp::Options o;
+    o.services = true;
+    o.dataDir = data;
+    const std::string base = "http://127.0.0.1:" + std::to_string(service.port()) + "/lb/";
+    o.setup = [&](host::App& app) {
+        app.settings().set("leaderboard.webURL", host::DataValue::string(base));
+        app.settings().set("leaderboard.privateCode", host::DataValue::string(codes->privateCode));
+        app.settings().set("leaderboard.publicCode", host::DataValue::string(codes->publicCode));
+    };
+    TestApp t(o);
+    ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
+    t.step(3);
+    EXPECT_EQ(staticinfo::Name, "Kenji");
+    EXPECT_EQ(staticinfo::Highscore, 6);
+
+    ASSERT_TRUE(t.loadScene("Leaderbpard")) << testing::PrintToString(t.errors());
+    auto* name = t.component<host::Text>("Board/Frame/Row1/Name");
+    auto* level = t.component<host::Text>("Board/Frame/Row1/Level");
+    host::Object* seal = t.path("Board/Frame/Row1/Seal");
+    ASSERT_TRUE(name && level && seal);
+    ASSERT_TRUE(stepUntil(t, [&] { return name->text() == "Kenji" && seal->activeSelf(); }, 120))
+        << service.process().output();
+    EXPECT_EQ(level->text(), "6");
+    EXPECT_NE(service.process().output().find("replay verified (exit 0)"), std::string::npos)
+        << service.process().output();
+
+    // By hand: an add three levels higher, and the same record claiming them.
+    host::Http* http = t.app().service<host::Http>();
+    ASSERT_TRUE(http);
+    host::HttpAddress add(base);
+    add.addSecret(codes->privateCode).add("/add/Kenji/9");
+    auto added = http->get(add);
+    ASSERT_TRUE(stepUntilDone(t, *added));
+    EXPECT_EQ(added->status(), 200) << added->error();
+    std::string raised = record;
+    raised.replace(raised.find("# claimed 6"), 11, "# claimed 9");
+    host::HttpAddress post(base);
+    post.addSecret(codes->privateCode).add("/record/Kenji/9");
+    auto posted = http->post(post, raised, "text/plain");
+    ASSERT_TRUE(stepUntilDone(t, *posted));
+    EXPECT_EQ(posted->status(), 202) << posted->error();
+    ASSERT_TRUE(stepUntil(
+        t, [&] { return service.process().output().find("replay unverified") != std::string::npos; }, 120))
+        << service.process().output();
+    ASSERT_TRUE(stepUntil(t, [&] { return level->text() == "9"; }, 60)) << level->text();
+    EXPECT_EQ(name->text(), "Kenji");
+    EXPECT_FALSE(seal->activeSelf());
 }

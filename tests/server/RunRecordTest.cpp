@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/platform/RunRecord.h"
 #include "support/ScoreServiceSupport.h"
 
 using namespace scores;
@@ -37,6 +38,29 @@ TEST(RunRecord, TheGamesHeaderIsRead) {
     ASSERT_TRUE(parseRecordHeader(crlf, &why)) << why;
     EXPECT_EQ(parseRecordHeader(crlf)->claimed, -3);
     EXPECT_TRUE(parseRecordHeader(withLine("start", ""), &why)) << why;
+}
+
+// What the game itself writes: its start values come six to a line, so a run with more
+// than six has several start lines, and they are all one start.
+TEST(RunRecord, TheGamesOwnWriterIsRead) {
+    host::RunRecord run;
+    run.version = "0.1";
+    run.data = "81f9";
+    run.seed = 7;
+    run.dt = 1.0f / 60;
+    run.scene = "Endless";
+    run.frames = 2368;
+    run.start = {{"Ammo", "10"}, {"Highscore", "0"}, {"MultiplerBullet", "1"}, {"Coin", "100"},
+                 {"ChestAmount", "0"}, {"WeaponChoice", "0"}, {"Guns", "3,4"}};
+    run.claimed = 6;
+    const std::string text = host::writeRunRecord(run);
+    ASSERT_NE(text.find("\n# start Guns=3,4\n"), std::string::npos) << text;
+    std::string why;
+    auto h = parseRecordHeader(text, &why);
+    ASSERT_TRUE(h) << why << "\n" << text;
+    EXPECT_EQ(h->start, "Ammo=10 Highscore=0 MultiplerBullet=1 Coin=100 ChestAmount=0 WeaponChoice=0 Guns=3,4");
+    EXPECT_EQ(h->claimed, 6);
+    EXPECT_EQ(h->frames, 2368u);
 }
 
 TEST(RunRecord, BrokenHeadersAreRefused) {
