@@ -73,6 +73,7 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::Cursor>("Cursor");
     r.add<presentation::PlayerDirect>("PlayerDirect");
     r.add<presentation::PlayerLook>("PlayerLook");
+    r.add<presentation::PlayerSounds>("PlayerSounds");
     r.add<presentation::EnemyLook>("EnemyLook");
     r.add<presentation::PadLook>("PadLook");
 
