@@ -19,8 +19,10 @@ using testing_support::TestApp;
 namespace {
 
 // The mountain pass as the map lays it out, in world units: the trail's floor has its top at
-// y = 0 at the start, from the left cliff (inside at x = 0) to the cliff behind the shrine
-// (x = 128); an unseen lid closes the top at 23.5, above the drums' flights (about 18 up).
+// y = 0 at the start, from the left cliff (inside at x = -2, far enough behind the start that
+// the first view shows the trail) to the cliff behind the shrine (x = 128); an unseen lid
+// closes the top at 23.5, above the drums' flights (about 18 up).
+constexpr float kLeftCliff = -2;
 constexpr float kInsideWidth = 128;
 constexpr float kLid = 23.5f;
 constexpr Vec2 kPlayerStart{4, 0};
@@ -122,11 +124,11 @@ TEST_F(Level2Map, ItsLayersAreSolidRockSceneryOrTheUnseenLid) {
 // thrown about anywhere along the route, however hard, stays in the pass.
 TEST_F(Level2Map, CliffsAndTheLidCloseThePassAndNothingThrownAboutLeavesIt) {
     for (float y = 0.05f; y < kLid; y += 0.25f) {
-        EXPECT_FALSE(physics().overlapPoint({-0.05f, y}, levelOnly()).empty()) << "no left cliff at y = " << y;
+        EXPECT_FALSE(physics().overlapPoint({kLeftCliff - 0.05f, y}, levelOnly()).empty()) << "no left cliff at y = " << y;
         EXPECT_FALSE(physics().overlapPoint({kInsideWidth + 0.05f, y}, levelOnly()).empty())
             << "no right cliff at y = " << y;
     }
-    for (float x = 0.05f; x < kInsideWidth; x += 0.1f) {
+    for (float x = kLeftCliff + 0.05f; x < kInsideWidth; x += 0.1f) {
         EXPECT_FALSE(physics().overlapPoint({x, kLid + 0.05f}, levelOnly()).empty()) << "no lid at x = " << x;
         EXPECT_GE(groundUnder(x, kLid - 0.1f), -0.5f - 1e-3) << "a pit at x = " << x;
     }
