@@ -158,7 +158,7 @@ TEST_F(Level2Map, CliffsAndTheLidCloseThePassAndNothingThrownAboutLeavesIt) {
         t.step();
         for (host::Object* o : thrown) {
             Vec2 p = o->transform().position().xy();
-            ASSERT_TRUE(p.x > 0 && p.x < kInsideWidth && p.y > -0.5f && p.y < kLid)
+            ASSERT_TRUE(p.x > kLeftCliff && p.x < kInsideWidth && p.y > -0.5f && p.y < kLid)
                 << o->name() << " left the pass at (" << p.x << ", " << p.y << ")";
         }
     }
@@ -294,8 +294,8 @@ TEST_F(Level2Map, TheHiddenRoomIsOpenBehindTheRockDrawnInFrontOfIt) {
     ASSERT_TRUE(front);
     for (float x = 94.25f; x < 99; x += 0.5f) {
         EXPECT_TRUE(physics().overlapPoint({x, 1.25f}, levelOnly()).empty()) << "the room is closed at x = " << x;
-        // Cells are half a unit from the map's corner at (-5, -4); rows count down from the top.
-        const int column = static_cast<int>((x + 5) / 0.5f), row = static_cast<int>((24 - 1.25f) / 0.5f);
+        // Cells are half a unit from the map's corner at (-7, -4); rows count down from the top.
+        const int column = static_cast<int>((x + 7) / 0.5f), row = static_cast<int>((24 - 1.25f) / 0.5f);
         EXPECT_NE(front->cell(column, row).tile, 0u) << "the room shows at x = " << x;
     }
     EXPECT_NEAR(headroom(94.5f, 0.5f), 1.5f, 1e-3) << "the way in is not three tiles high";
