@@ -28,7 +28,7 @@ namespace {
 // the start floor's stretch x = 0; the room's scene places the player and camera by these.
 // The left wall stands 3.5 units behind the start, so the camera's first view is all room.
 constexpr float kLeftWall = -3.5f;
-constexpr float kInsideWidth = 92;
+constexpr float kInsideWidth = 95;  // the pen's far wall, 3 units past its last enemy
 constexpr float kCeiling = 11;
 constexpr Vec2 kPlayerStart{2, 0};
 struct Span {
