@@ -62,12 +62,13 @@ TEST_P(FirstView, ShowsTheLevelBehindThePlayerNotItsWall) {
         const float halfWidth = static_cast<float>(view.renderWidth) / ppu / 2;
         const float top = rest.y + static_cast<float>(view.renderHeight) / ppu / 2;
         // Row by row above the floor, how far in from the view's left edge the wall reaches.
+        float widest = 0, at = feet;
         for (float y = feet + 0.05f; y < top; y += 0.25f) {
             float x = rest.x - halfWidth;
             while (x < rest.x && wallAt({x, y})) x += 1.0f / 32;
-            EXPECT_LE(x - (rest.x - halfWidth), kWallShown)
-                << s.width << " x " << s.height << ": the wall fills the view's side at y = " << y;
+            if (x - (rest.x - halfWidth) > widest) widest = x - (rest.x - halfWidth), at = y;
         }
+        EXPECT_LE(widest, kWallShown) << s.width << " x " << s.height << ": the wall fills the view's side at y = " << at;
     }
 }
 
