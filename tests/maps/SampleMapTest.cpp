@@ -23,9 +23,9 @@ using testing_support::TestApp;
 namespace {
 
 // The village as the map lays it out, in world units: the start's ground top is y = 0, the
-// left wall's inside x = -2 (far enough behind the start that the first view shows the
+// left wall's inside x = -2.5 (far enough behind the start that the first view shows the
 // village, not the wall) and the right wall's x = 118.5 (as far past the flag); the hidden ceiling's underside is 12.
-constexpr float kLeftWall = -2;
+constexpr float kLeftWall = -2.5f;
 constexpr float kWidth = 118.5f;
 constexpr float kCeiling = 12;
 constexpr Vec2 kPlayerStart{3, 0};
