@@ -16,10 +16,12 @@ using testing_support::TestApp;
 namespace {
 
 // The boss arena as its map lays it out, in world units. The floor's top is y = 0 from the
-// left wall (inside at x = 0) to the right one (x = 114), an unseen lid closes the top at 14.5.
+// left wall (inside at x = -2.5, far enough behind the start that the first view shows no
+// wall) to the right one (x = 116.5, as far past the flag), an unseen lid closes the top at 14.5.
 // The encounter's controller works in these coordinates: it sets the boss down at (88.86, 0),
 // drops its spears from 7 over the player and starts its waves 83.2 left of the player.
-constexpr float kInsideWidth = 114;
+constexpr float kLeftWall = -2.5f;
+constexpr float kInsideWidth = 116.5f;
 constexpr float kLid = 14.5f;
 constexpr Vec2 kBossPost{88.86f, 0};
 constexpr float kSkyAttackHeight = 7;
@@ -31,7 +33,7 @@ constexpr Span kTunnel{62, 70};
 constexpr Span kDoorLine{68, 68.5f};
 constexpr float kTunnelRoof = 3;
 constexpr Span kArena{70, 106};
-constexpr Span kExitTunnel{106, 114};
+constexpr Span kExitTunnel{106, kInsideWidth};
 // Where the player starts, and the cache on the high altar stone of the approach.
 constexpr Vec2 kPlayerStart{2, 0};
 constexpr Vec2 kCache{36.25f, 5.35f};
@@ -106,10 +108,10 @@ TEST_F(BossMap, ItsLayersAreSolidGroundTheUnseenLidOrScenery) {
 // nothing the fight throws about gets out of the map.
 TEST_F(BossMap, WallsTheLidAndTheFloorCloseTheMap) {
     for (float y = 0.05f; y < kLid; y += 0.25f) {
-        EXPECT_TRUE(solidAt({-0.05f, y})) << "no left wall at y = " << y;
+        EXPECT_TRUE(solidAt({kLeftWall - 0.05f, y})) << "no left wall at y = " << y;
         EXPECT_TRUE(solidAt({kInsideWidth + 0.05f, y})) << "no right wall at y = " << y;
     }
-    for (float x = 0.05f; x < kInsideWidth; x += 0.1f) {
+    for (float x = kLeftWall + 0.05f; x < kInsideWidth; x += 0.1f) {
         EXPECT_TRUE(solidAt({x, kLid + 0.05f})) << "no lid at x = " << x;
         EXPECT_TRUE(solidAt({x, -0.05f})) << "no floor at x = " << x;
         // Over the tunnels the crater's rock reaches the lid; elsewhere there is sky up to it.

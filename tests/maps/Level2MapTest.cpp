@@ -19,8 +19,10 @@ using testing_support::TestApp;
 namespace {
 
 // The mountain pass as the map lays it out, in world units: the trail's floor has its top at
-// y = 0 at the start, from the left cliff (inside at x = 0) to the cliff behind the shrine
-// (x = 128); an unseen lid closes the top at 23.5, above the drums' flights (about 18 up).
+// y = 0 at the start, from the left cliff (inside at x = -2, far enough behind the start that
+// the first view shows the trail) to the cliff behind the shrine (x = 128); an unseen lid
+// closes the top at 23.5, above the drums' flights (about 18 up).
+constexpr float kLeftCliff = -2;
 constexpr float kInsideWidth = 128;
 constexpr float kLid = 23.5f;
 constexpr Vec2 kPlayerStart{4, 0};
@@ -122,11 +124,11 @@ TEST_F(Level2Map, ItsLayersAreSolidRockSceneryOrTheUnseenLid) {
 // thrown about anywhere along the route, however hard, stays in the pass.
 TEST_F(Level2Map, CliffsAndTheLidCloseThePassAndNothingThrownAboutLeavesIt) {
     for (float y = 0.05f; y < kLid; y += 0.25f) {
-        EXPECT_FALSE(physics().overlapPoint({-0.05f, y}, levelOnly()).empty()) << "no left cliff at y = " << y;
+        EXPECT_FALSE(physics().overlapPoint({kLeftCliff - 0.05f, y}, levelOnly()).empty()) << "no left cliff at y = " << y;
         EXPECT_FALSE(physics().overlapPoint({kInsideWidth + 0.05f, y}, levelOnly()).empty())
             << "no right cliff at y = " << y;
     }
-    for (float x = 0.05f; x < kInsideWidth; x += 0.1f) {
+    for (float x = kLeftCliff + 0.05f; x < kInsideWidth; x += 0.1f) {
         EXPECT_FALSE(physics().overlapPoint({x, kLid + 0.05f}, levelOnly()).empty()) << "no lid at x = " << x;
         EXPECT_GE(groundUnder(x, kLid - 0.1f), -0.5f - 1e-3) << "a pit at x = " << x;
     }
@@ -156,7 +158,7 @@ TEST_F(Level2Map, CliffsAndTheLidCloseThePassAndNothingThrownAboutLeavesIt) {
         t.step();
         for (host::Object* o : thrown) {
             Vec2 p = o->transform().position().xy();
-            ASSERT_TRUE(p.x > 0 && p.x < kInsideWidth && p.y > -0.5f && p.y < kLid)
+            ASSERT_TRUE(p.x > kLeftCliff && p.x < kInsideWidth && p.y > -0.5f && p.y < kLid)
                 << o->name() << " left the pass at (" << p.x << ", " << p.y << ")";
         }
     }
@@ -292,8 +294,8 @@ TEST_F(Level2Map, TheHiddenRoomIsOpenBehindTheRockDrawnInFrontOfIt) {
     ASSERT_TRUE(front);
     for (float x = 94.25f; x < 99; x += 0.5f) {
         EXPECT_TRUE(physics().overlapPoint({x, 1.25f}, levelOnly()).empty()) << "the room is closed at x = " << x;
-        // Cells are half a unit from the map's corner at (-5, -4); rows count down from the top.
-        const int column = static_cast<int>((x + 5) / 0.5f), row = static_cast<int>((24 - 1.25f) / 0.5f);
+        // Cells are half a unit from the map's corner at (-7, -4); rows count down from the top.
+        const int column = static_cast<int>((x + 7) / 0.5f), row = static_cast<int>((24 - 1.25f) / 0.5f);
         EXPECT_NE(front->cell(column, row).tile, 0u) << "the room shows at x = " << x;
     }
     EXPECT_NEAR(headroom(94.5f, 0.5f), 1.5f, 1e-3) << "the way in is not three tiles high";

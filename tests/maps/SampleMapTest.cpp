@@ -23,8 +23,10 @@ using testing_support::TestApp;
 namespace {
 
 // The village as the map lays it out, in world units: the start's ground top is y = 0, the
-// left wall's inside x = 0 and the right wall's x = 116; the hidden ceiling's underside is 12.
-constexpr float kWidth = 116;
+// left wall's inside x = -2.5 (far enough behind the start that the first view shows the
+// village, not the wall) and the right wall's x = 118.5 (as far past the flag); the hidden ceiling's underside is 12.
+constexpr float kLeftWall = -2.5f;
+constexpr float kWidth = 118.5f;
 constexpr float kCeiling = 12;
 constexpr Vec2 kPlayerStart{3, 0};
 // What the player's jumps lift the feet by (tests/play/TestingRoomPlayTest.cpp): a jump about
@@ -42,7 +44,7 @@ constexpr float kWalkwayTop = 2.5f;
 constexpr Span kCacheLedge{70.5f, 72.5f};
 // A room hollowed into the left wall behind the start, as high as a standing player with half
 // a unit to spare; the wall's face is drawn over it.
-constexpr Span kHiddenRoom{-2.5f, 0};
+constexpr Span kHiddenRoom{kLeftWall - 2.5f, kLeftWall};
 constexpr float kHiddenRoomHeight = 1.5f;
 constexpr float kCacheLedgeTop = 5.5f;
 
@@ -151,11 +153,11 @@ TEST_F(SampleMap, ItsLayersAreSolidOrDecorationAsTheyShouldBe) {
 // ground, the paddy and mid-air all come down inside.
 TEST_F(SampleMap, NothingThrownAboutTheVillageCanLeaveIt) {
     for (float y = -1.45f; y < kCeiling; y += 0.25f) {
-        const float leftWall = y > 0 && y < kHiddenRoomHeight ? kHiddenRoom.from : 0;
+        const float leftWall = y > 0 && y < kHiddenRoomHeight ? kHiddenRoom.from : kLeftWall;
         EXPECT_FALSE(physics().overlapPoint({leftWall - 0.05f, y}).empty()) << "no left wall at y = " << y;
         EXPECT_FALSE(physics().overlapPoint({kWidth + 0.05f, y}).empty()) << "no right wall at y = " << y;
     }
-    for (float x = -1.4f; x < kWidth + 1.5f; x += 0.25f)
+    for (float x = kLeftWall - 1.4f; x < kWidth + 1.5f; x += 0.25f)
         EXPECT_FALSE(physics().overlapPoint({x, kCeiling + 0.05f}).empty()) << "no ceiling at x = " << x;
 
     std::vector<host::Object*> thrown = testing_support::throwBodiesFrom(
@@ -164,7 +166,7 @@ TEST_F(SampleMap, NothingThrownAboutTheVillageCanLeaveIt) {
     for (host::Object* o : thrown) {
         Vec2 at = o->transform().position().xy();
         const bool inTheRoom = kHiddenRoom.contains(at.x) && at.y > 0 && at.y < kHiddenRoomHeight;
-        EXPECT_TRUE((at.x > 0 && at.x < kWidth && at.y > -1.5f && at.y < kCeiling) || inTheRoom)
+        EXPECT_TRUE((at.x > kLeftWall && at.x < kWidth && at.y > -1.5f && at.y < kCeiling) || inTheRoom)
             << o->name() << " at " << at.x << ", " << at.y;
     }
 }

@@ -25,8 +25,10 @@ using testing_support::TestApp;
 namespace {
 
 // The room as the map lays it out, in world units: the floor's top at the start is y = 0 and
-// the left wall's inside x = 0; the room's scene places the player and camera by these.
-constexpr float kInsideWidth = 92;
+// the start floor's stretch x = 0; the room's scene places the player and camera by these.
+// The left wall stands 3.5 units behind the start, so the camera's first view is all room.
+constexpr float kLeftWall = -3.5f;
+constexpr float kInsideWidth = 95;  // the pen's far wall, 3 units past its last enemy
 constexpr float kCeiling = 11;
 constexpr Vec2 kPlayerStart{2, 0};
 struct Span {
@@ -175,7 +177,7 @@ TEST_F(TestingRoom, GroundCoversTheFloorFromWallToWall) {
             if (b.contains(p)) return &b;
         return nullptr;
     };
-    for (float x = 0.05f; x < kInsideWidth; x += 0.1f) {
+    for (float x = kLeftWall + 0.05f; x < kInsideWidth; x += 0.1f) {
         const float floor = floorAt(x);
         const host::Bounds* under = boxAt({x, std::min(floor, 0.0f) - 0.05f});
         ASSERT_TRUE(under) << "no floor at x = " << x;
@@ -187,9 +189,10 @@ TEST_F(TestingRoom, GroundCoversTheFloorFromWallToWall) {
         }
     }
     for (float y = 0.05f; y < kCeiling; y += 0.25f) {
-        EXPECT_TRUE(boxAt({-0.05f, y})) << "no left wall at y = " << y;
+        EXPECT_TRUE(boxAt({kLeftWall - 0.05f, y})) << "no left wall at y = " << y;
         EXPECT_TRUE(boxAt({kInsideWidth + 0.05f, y})) << "no right wall at y = " << y;
-        EXPECT_FALSE(boxAt({0.05f, y}) || boxAt({kInsideWidth - 0.05f, y})) << "a wall reaches in at y = " << y;
+        EXPECT_FALSE(boxAt({kLeftWall + 0.05f, y}) || boxAt({kInsideWidth - 0.05f, y}))
+            << "a wall reaches in at y = " << y;
     }
 }
 
