@@ -140,7 +140,8 @@ std::vector<Promised> promisedPictures() {
     for (int i = 0; i < 4; ++i) add("pickups/burst_" + std::to_string(i), 15, 19, 15, 19, 32, Pivot::Centre);
 
     add("title/logo", 180, 220, 40, 90, 32, Pivot::Centre);
-    add("title/title_back", 320, 320, 180, 180, 32, Pivot::Centre);
+    // One 16:9 screen and more sky and hills at the sides, for phones up to 21:9.
+    add("title/title_back", 432, 432, 180, 180, 32, Pivot::Centre);
     add("transition/wipe", 8, 64, 8, 64, 32, Pivot::Centre);
     add("transition/shuriken_big", 32, 80, 32, 80, 32, Pivot::Centre);
     return all;
@@ -298,13 +299,13 @@ TEST(ArtSheets, FramesOfOneAnimationShareTheirSize) {
 }
 
 // The wipe covers the screen: it must hide everything behind it, in the darkest colour;
-// the title's night scene fills the screen edge to edge.
+// the title's night scene and the smith's stall fill the screen edge to edge.
 TEST(ArtSheets, CoveringPicturesHaveNoSeeThroughPixels) {
     struct Case {
         const char* sheet;
         const char* frame;
         bool onlyInk;
-    } cases[] = {{"transition", "wipe", true}, {"title", "title_back", false}};
+    } cases[] = {{"transition", "wipe", true}, {"title", "title_back", false}, {"shop", "stall", false}};
     for (const Case& c : cases) {
         art::SheetSource sheet;
         std::vector<std::string> errors;
