@@ -77,14 +77,9 @@ GridAStar::Entry GridAStar::pop() {
     // with it.
     std::size_t i = 0;
     for (std::size_t c = 1; c < n; c = kArity * i + 1) {
-        std::size_t m = c;
-        if constexpr (kArity == 2) {
-            m = h[c + 1] < h[c] ? c + 1 : c;
-        } else {
-            const std::size_t a = h[c + 1] < h[c] ? c + 1 : c;
-            const std::size_t b = h[c + 3] < h[c + 2] ? c + 3 : c + 2;
-            m = h[b] < h[a] ? b : a;
-        }
+        const std::size_t a = h[c + 1] < h[c] ? c + 1 : c;
+        const std::size_t b = h[c + 3] < h[c + 2] ? c + 3 : c + 2;
+        const std::size_t m = h[b] < h[a] ? b : a;
         h[i] = h[m];
         slot[cellOf(h[i])] = static_cast<std::int32_t>(i);
         i = m;
@@ -172,11 +167,11 @@ GridAStar::Outcome GridAStar::find(const WalkGrid& grid, int start, int goal, st
             const std::uint64_t h = estimate(ax + WalkGrid::kDx[d], ay + WalkGrid::kDy[d]);
             Entry child = entryOf(keyOf(g + h, h), to);
             if (was >= base) {
-                // Reached before in this search and not yet expanded: it is still open.
-                if (next != kNoEntry && cellOf(next) == static_cast<std::uint32_t>(to))
-                    next = child;
-                else
-                    rise(static_cast<std::size_t>(slots_[static_cast<std::size_t>(to)]), child);
+                // Reached before in this search and not expanded since (an expanded cell is
+                // never reached more cheaply), so its entry is in the heap and moves up. The
+                // child held back is not: its f is the least there is, and a cheaper way to
+                // it would have a smaller f still.
+                rise(static_cast<std::size_t>(slots_[static_cast<std::size_t>(to)]), child);
                 continue;
             }
             if (child < e && child < next) std::swap(child, next);
