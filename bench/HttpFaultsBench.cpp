@@ -7,7 +7,9 @@
 // frame (moving the transfers on, taking their replies) is run and timed just before the
 // frame, which then finds nothing left to do. `network_max_us` is the figure that should
 // stay well under a millisecond whatever the server does. The whole frames are timed too,
-// for scale (on a busy machine they swing by more than the network could add).
+// for scale (on a busy machine they swing by more than the network could add), with the
+// game thread's processor time, page faults and switches in each, which tell what the
+// slowest ones waited for.
 //
 // Each case first runs two seconds of the title (no request going: the usual frame), then
 // ten seconds of the leaderboard against the server. Also reported: how the process's
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,8 +114,17 @@ struct Leaderboard {
     }
 };
 
+// What one frame cost the game thread beside its real time: processor time, page faults,
+// and how often it gave way (waiting on something: voluntary) or was pushed off the
+// processor by the machine (involuntary).
+struct FrameCost {
+    double cpu = 0;
+    long minorFaults = 0, majorFaults = 0, waits = 0, preempted = 0;
+};
+
 struct Frames {
     std::vector<double> whole, network, networkCpu;
+    std::vector<FrameCost> cost;
 };
 
 // The calling thread's processor time, in microseconds: what the thread itself spent,
@@ -121,6 +133,12 @@ double threadCpuMicros() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+rusage threadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u;
 }
 
 // Runs `frames` frames at 60 a second of real time, timing each and the network's step
@@ -139,8 +157,14 @@ Frames pacedFrames(host::App& app, int frames, F&& ask) {
         http->frameBegin();
         auto t1 = Clock::now();
         out.networkCpu.push_back(threadCpuMicros() - c0);
+        const rusage u0 = threadUsage();
+        const double c1 = threadCpuMicros();
         app.runFrame(kFrame);
         auto t2 = Clock::now();
+        const double c2 = threadCpuMicros();
+        const rusage u1 = threadUsage();
+        out.cost.push_back({c2 - c1, u1.ru_minflt - u0.ru_minflt, u1.ru_majflt - u0.ru_majflt, u1.ru_nvcsw - u0.ru_nvcsw,
+                            u1.ru_nivcsw - u0.ru_nivcsw});
         out.network.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         out.whole.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
@@ -197,6 +221,35 @@ void HttpFaultsFrameCost(benchmark::State& state) {
     state.counters["usual_median_us"] = percentile(usual.whole, 0.5);
     state.counters["frame_median_us"] = percentile(faulty.whole, 0.5);
     state.counters["frame_p99_us"] = percentile(faulty.whole, 0.99);
+    // The slowest frames, and what made them slow. The leaderboard's own frame costs far
+    // more processor time than the title's (its panels are drawn by the software renderer
+    // headless), so its maxima are set beside its own processor time. Real time above a
+    // frame's processor time was spent off the processor: pushed off by the machine
+    // (involuntary switches), or waiting for something (voluntary ones: the profile's save,
+    // which syncs the disk at the end of its frame every few seconds while the profile
+    // changes). The title's slowest frame is there for scale; no request runs in it.
+    state.counters["usual_max_us"] = percentile(usual.whole, 1.0);
+    state.counters["frame_max_us"] = percentile(faulty.whole, 1.0);
+    const auto slowest = static_cast<std::size_t>(std::max_element(faulty.whole.begin(), faulty.whole.end()) - faulty.whole.begin());
+    state.counters["frame_max_cpu_us"] = faulty.cost[slowest].cpu;
+    std::vector<double> cpu;
+    double waited = 0, preempted = 0;
+    long faults = 0;
+    for (std::size_t i = 0; i < faulty.cost.size(); ++i) {
+        const FrameCost& c = faulty.cost[i];
+        cpu.push_back(c.cpu);
+        const double off = std::max(0.0, faulty.whole[i] - c.cpu);
+        if (c.waits > 0)
+            waited = std::max(waited, off);
+        else if (c.preempted > 0)
+            preempted = std::max(preempted, off);
+        faults = std::max(faults, c.minorFaults + c.majorFaults);
+    }
+    state.counters["frame_cpu_p99_us"] = percentile(cpu, 0.99);
+    state.counters["frame_cpu_max_us"] = percentile(cpu, 1.0);
+    state.counters["frame_waited_max_us"] = waited;
+    state.counters["frame_preempted_max_us"] = preempted;
+    state.counters["frame_most_faults"] = static_cast<double>(faults);
     state.counters["rss_growth_kb"] = static_cast<double>(rssGrowth);
     state.counters["heap_growth_kb"] = heapGrowth / 1024.0;
     state.counters["requests_at_once"] = static_cast<double>(mostRequests);

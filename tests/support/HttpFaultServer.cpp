@@ -109,6 +109,13 @@ void HttpFaultServer::acceptLoop() {
         if (poll(&p, 1, 20) <= 0) continue;
         int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // A real server's unsent data waits on its own machine. Over loopback it waits in
+        // this process's kernel, and the client's close, which answers the data still coming
+        // with a reset, frees it on the client's thread: a flooding server with the
+        // megabytes loopback lets a socket queue would bill their freeing to the game's
+        // frame. A send queue of the size the game's receive buffer has keeps it fair.
+        int sendBytes = 64 * 1024;
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBytes, sizeof sendBytes);
         ++open_;
         // The acceptor alone touches the list; the destructor joins it first.
         workers_.emplace_back([this, fd] {

@@ -99,6 +99,37 @@ TEST(GridAStar, FindsShortestRoutesSearchAfterSearch) {
     }
 }
 
+// What a search finds and what it costs follow from the grid and the two cells alone: a
+// searcher that has just given up half way, or found another route, answers as a new one
+// does, cell for cell and expansion for expansion. The expansions it reports are exactly
+// the bound it needs: one fewer and it gives up.
+TEST(GridAStar, TheRouteAndItsWorkDependOnTheQueryAlone) {
+    std::mt19937 rng(11);
+    GridAStar used;
+    for (double share : {0.0, 0.25}) {
+        WalkGrid g = randomGrid(rng, 40, 25, share);
+        auto open = walkableCells(g);
+        std::uniform_int_distribution<std::size_t> pick(0, open.size() - 1);
+        for (int i = 0; i < 100; ++i) {
+            const int from = open[pick(rng)], to = open[pick(rng)];
+            std::vector<int> cells, fresh;
+            // Leaves the searcher with cells still open and others half reached.
+            used.find(g, open[pick(rng)], open[pick(rng)], 1 + static_cast<std::size_t>(i % 40), cells);
+            const auto outcome = used.find(g, from, to, 100000, cells);
+            GridAStar newcomer;
+            ASSERT_EQ(newcomer.find(g, from, to, 100000, fresh), outcome) << "share " << share << ", search " << i;
+            EXPECT_EQ(cells, fresh) << "share " << share << ", search " << i;
+            const std::size_t work = used.lastExpansions();
+            EXPECT_EQ(newcomer.lastExpansions(), work) << "share " << share << ", search " << i;
+            if (outcome != GridAStar::Outcome::Found) continue;
+            EXPECT_EQ(used.find(g, from, to, work, cells), GridAStar::Outcome::Found) << "search " << i;
+            if (work > 0) {
+                EXPECT_EQ(used.find(g, from, to, work - 1, cells), GridAStar::Outcome::LimitReached) << "search " << i;
+            }
+        }
+    }
+}
+
 TEST(GridAStar, AnUnreachableEndCostsNoSearchAndALongOneHitsTheBound) {
     auto d = drawGrid({
         "a....#.....",
