@@ -150,27 +150,27 @@ TEST(PixelFont, GlyphsAreDrawnAsTheSourceOnWholeArtPixels) {
     }
 }
 
-// World text (damage numbers, signs) over a pixelated camera's picture stands on its art
-// pixels wherever its object is, between them too.
+// World text (damage numbers, signs) stands on the camera's art pixels wherever its object
+// is, between them too: a pixelated camera's, or a plain one's at 32 pixels a unit.
 TEST(PixelFont, WorldTextFallsOnTheCamerasArtPixels) {
-    for (const auto& [w, h, s] : {std::tuple{1280, 720, 4}, std::tuple{1920, 1080, 6}}) {
-        for (float x : {0.0f, 0.3f, -1.77f}) {
-            SCOPED_TRACE(std::to_string(w) + " at " + std::to_string(x));
-            TestApp t(uiApp(w, h));
-            ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+    for (const auto& [w, h, s] : {std::tuple{1280, 720, 4}, std::tuple{1920, 1080, 6}})
+        for (bool pixelated : {true, false})
+            for (float x : {0.0f, 0.3f, -1.77f}) {
+                SCOPED_TRACE(std::to_string(w) + (pixelated ? " pixelated" : " plain") + " at " + std::to_string(x));
+                TestApp t(uiApp(w, h));
+                ASSERT_TRUE(t.loadSceneText(R"({"objects": [
               {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "OrthographicSize": 2.8125, "BackgroundColor": "#000000"}]},
               {"name": "Hit", "components": [{"type": "WorldText", "Text": "-12 Ronin!", "Shadow": "#402020"}]}]})"));
-            t.component<host::Camera>("Camera")->setPixelation(320, 180);
-            t.path("Hit")->transform().setPosition({x, x / 3});
-            t.step();
-            const host::ScreenImage img = screenOf(t);
-            int white = 0;
-            for (int y = 0; y < img.height; ++y)
-                for (int px = 0; px < img.width; ++px) white += img.at(px, y) == host::ScreenImage::Pixel{255, 255, 255};
-            EXPECT_GT(white, 40 * s * s);
-            EXPECT_EQ(pixelsOffTheArtGrid(img, s), 0);
-        }
-    }
+                if (pixelated) t.component<host::Camera>("Camera")->setPixelation(320, 180);
+                t.path("Hit")->transform().setPosition({x, x / 3});
+                t.step();
+                const host::ScreenImage img = screenOf(t);
+                int white = 0;
+                for (int y = 0; y < img.height; ++y)
+                    for (int px = 0; px < img.width; ++px) white += img.at(px, y) == host::ScreenImage::Pixel{255, 255, 255};
+                EXPECT_GT(white, 40 * s * s);
+                EXPECT_EQ(pixelsOffTheArtGrid(img, s), 0);
+            }
 }
 
 }  // namespace
