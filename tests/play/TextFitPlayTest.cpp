@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,11 +11,21 @@
 #include "host/ui/RichText.h"
 #include "host/ui/Text.h"
 #include "host/ui/TextInput.h"
-#include "host/ui/detail/TextEngine.h"
 #include "support/ScenePlayTest.h"
 #include "support/UiTestSupport.h"
 
 namespace {
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
 
 // Every text of every scene, shown or waiting hidden (pause panels, tutorial pages, end
 // screens), fits the box the layout gives it in the game's pixel font: no line wider than
@@ -34,18 +46,17 @@ protected:
                 std::string why;
                 if (block.width > r.width + 0.5f) why = "is wider than its box";
                 if (block.height > r.height + 0.5f) why = "has more lines than its box is tall";
-                host::TextMeasure& m = ui.text().measure(text.font.path);
-                const int basePx = host::pixelSizeFor(text.size, scale);
-                for (const host::TextRun& run : text.rich ? host::parseRichText(text.text()) : host::plainText(text.text())) {
-                    const int px = run.size > 0 ? host::pixelSizeFor(run.size, scale) : basePx;
-                    std::size_t at = 0;
-                    while (at < run.text.size()) {
-                        const std::size_t end = std::min(run.text.find_first_of(" \n", at), run.text.size());
-                        if (end > at && text.wrap && m.width(px, run.bold, std::string_view(run.text).substr(at, end - at)) > r.width + 0.5f)
-                            why = "breaks the word '" + run.text.substr(at, end - at) + "'";
-                        at = end + 1;
-                    }
-                }
+                // A word the layout had to break shows as a piece of a line that is no word of the text.
+                std::set<std::string> words;
+                std::string plain;
+                for (const host::TextRun& run : text.rich ? host::parseRichText(text.text()) : host::plainText(text.text()))
+                    plain += run.text;
+                for (const std::string& w : wordsOf(plain)) words.insert(w);
+                std::map<float, std::string> lines;
+                for (const host::PlacedRun& run : block.runs) lines[run.y] += run.text;
+                for (const auto& [y, line] : lines)
+                    for (const std::string& w : wordsOf(line))
+                        if (!words.count(w)) why = "breaks a word, leaving '" + w + "'";
                 if (!why.empty())
                     out.push_back(scene + " " + o.path() + " '" + text.text() + "' " + why + " (" +
                                   std::to_string(block.width / scale) + " x " + std::to_string(block.height / scale) +
@@ -53,15 +64,19 @@ protected:
             });
             o.forEach<host::TextInput>([&](host::TextInput& input) {
                 host::Canvas* canvas = input.canvas();
-                if (!canvas) return;
+                if (!canvas || input.placeholder.empty()) return;
+                // The field's text is one line between its paddings: its placeholder as a label there.
                 const float scale = canvas->frame().scale;
-                const host::Rect r = canvas->rectOf(o);
-                host::TextMeasure& m = ui.text().measure(input.font.path);
-                const int px = host::pixelSizeFor(input.size, scale);
-                const float inner = r.width - 2 * input.padding * scale;
-                if (m.lineHeight(px, false) > r.height + 0.5f)
-                    out.push_back(scene + " " + o.path() + " is lower than a line of text");
-                if (m.width(px, false, input.placeholder) > inner + 0.5f)
+                host::Rect r = canvas->rectOf(o);
+                r.width -= 2 * input.padding * scale;
+                host::Text label;
+                label.font = input.font;
+                label.size = input.size;
+                label.wrap = false;
+                label.rich = false;
+                label.setText(input.placeholder);
+                const host::TextBlock& block = label.layout(ui, r, scale);
+                if (block.width > r.width + 0.5f || block.height > r.height + 0.5f)
                     out.push_back(scene + " " + o.path() + " cuts off its placeholder '" + input.placeholder + "'");
             });
         });
