@@ -68,10 +68,12 @@ void registerGameClasses(host::ClassRegistry& r) {
     r.add<presentation::CameraFollow>("CameraFollow");
     r.add<presentation::CameraShake>("CameraShake");
     r.add<presentation::PixelCamera>("PixelCamera");
+    r.add<presentation::FitArtWidth>("FitArtWidth");
     r.add<presentation::SnapToPixel>("SnapToPixel");
     r.add<presentation::Cursor>("Cursor");
     r.add<presentation::PlayerDirect>("PlayerDirect");
     r.add<presentation::PlayerLook>("PlayerLook");
+    r.add<presentation::PlayerSounds>("PlayerSounds");
     r.add<presentation::EnemyLook>("EnemyLook");
     r.add<presentation::PadLook>("PadLook");
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "player/PlayerController.h"
 #include "presentation/PlayerLook.h"
 #include "support/GameScenes.h"
 #include "support/UiTestSupport.h"
@@ -15,15 +16,18 @@ using testing_support::TestApp;
 
 TEST(PlayerLook, PoseFollowsWhatTheBodyDoes) {
     struct Case {
-        bool grounded, sliding;
+        bool fallen, grounded, sliding;
         host::Vec2 v;
         Pose pose;
     };
-    for (Case c : {Case{true, false, {0, 0}, Pose::Idle}, Case{true, false, {0.2f, 0}, Pose::Idle},
-                   Case{true, false, {-5, 0}, Pose::Run}, Case{false, false, {0, 8}, Pose::Jump},
-                   Case{false, false, {3, -2}, Pose::Fall}, Case{true, true, {10, 0}, Pose::Slide},
-                   Case{false, true, {0, -3}, Pose::Slide}}) {
-        EXPECT_EQ(PlayerLook::poseFor(c.grounded, c.sliding, c.v, 0.3f), c.pose) << c.v.x << "," << c.v.y;
+    for (Case c : {Case{false, true, false, {0, 0}, Pose::Idle}, Case{false, true, false, {0.2f, 0}, Pose::Idle},
+                   Case{false, true, false, {-5, 0}, Pose::Run}, Case{false, false, false, {0, 8}, Pose::Jump},
+                   Case{false, false, false, {3, -2}, Pose::Fall}, Case{false, true, true, {10, 0}, Pose::Slide},
+                   Case{false, false, true, {0, -3}, Pose::Slide},
+                   // Brought down, whatever the body still does (a knock-back, a fall).
+                   Case{true, true, false, {0, 0}, Pose::Dead}, Case{true, false, false, {4, -3}, Pose::Dead},
+                   Case{true, true, true, {0, 0}, Pose::Dead}}) {
+        EXPECT_EQ(PlayerLook::poseFor(c.fallen, c.grounded, c.sliding, c.v, 0.3f), c.pose) << c.v.x << "," << c.v.y;
     }
 }
 
@@ -83,6 +87,8 @@ struct Playing {
         if (p == look().Jump) return "jump";
         if (p == look().Fall) return "fall";
         if (p == look().Slide) return "slide";
+        for (std::size_t i = 0; i < look().Dead.size(); ++i)
+            if (p == look().Dead[i]) return "dead " + std::to_string(i);
         return "other: " + p.name();
     }
 };
@@ -160,4 +166,24 @@ TEST(PlayerLook, InPlayTheIdleAndRunFramesTakeTurnsInOrder) {
     std::vector<std::string> run = shownOver(p, 30);
     ASSERT_GE(run.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(run.begin(), run.begin() + 7), names(look.Run, 0, 7));
+}
+
+// Brought down, the player sinks to a knee and then lies still, however the body is still
+// moving; a revive stands him up again.
+TEST(PlayerLook, AFallenPlayerFallsOnceAndARevivedOneStandsUp) {
+    Playing p;
+    ASSERT_EQ(p.look().Dead.size(), 2u);
+    auto* controller = p.player().get<player::PlayerController>();
+    ASSERT_TRUE(controller);
+    controller->Health = 0;
+    p.t.step();
+    EXPECT_EQ(p.shown(), "dead 0");
+    p.t.step(15);
+    EXPECT_EQ(p.shown(), "dead 1");
+    p.t.step(20);  // short of the second after which a level starts again
+    EXPECT_EQ(p.shown(), "dead 1") << "the last frame stays";
+    player::PlayerController::NoDmgTrue = true;
+    p.t.step(2);
+    EXPECT_EQ(p.shown(), "idle");
+    player::PlayerController::NoDmgTrue = false;
 }

@@ -9,6 +9,7 @@
 #include "host/audio/SoundSource.h"
 #include "host/core/App.h"
 #include "host/draw/DrawSetup.h"
+#include "host/draw/SceneFade.h"
 #include "host/http/Http.h"
 #include "host/input/InputSetup.h"
 #include "host/maps/Area.h"
@@ -75,6 +76,10 @@ void installServices(App& app, const RunConfig& config, Window* window) {
     installInput(app, window);
     // Only a window can lose the focus; headless runs never stand still.
     if (window) app.addService<PausedNotice>(app);
+    // Scenes fade in, in a window: captures and headless runs show each scene as it is.
+    if (window)
+        app.addService<SceneFade>(app, static_cast<float>(app.settings().number("draw.sceneFadeSeconds", 0.25)),
+                                  Color{26 / 255.0f, 20 / 255.0f, 35 / 255.0f, 1});
 }
 
 }  // namespace host

@@ -28,6 +28,8 @@ void Button::press() {
     app().noteInput("press " + object().path());
     App::InputMute mute(app());
     flashUntil_ = app().time().realNow() + 0.12;
+    if (!silent)
+        if (Ui* u = app().service<Ui>()) u->playPressSound();
     // Copies: a handler may load a scene, change the list, or remove this very button.
     auto handlers = onClick;
     auto listeners = listeners_;

@@ -21,7 +21,8 @@ class Input;
 // button clicks as soon as it is pressed (`ClickOn: "press"`, for jump and fire).
 // `ControllerButton` names the game-controller button that presses it ("a", "x",
 // "start", ...). While not interactable it shows its disabled look, calls nothing, and
-// still keeps presses from the world.
+// still keeps presses from the world. Each press plays the interface's press sound (the
+// setting "ui.pressSound") unless the button is `Silent`.
 class Button : public Element, public Pressable {
 public:
     static void describe(Fields<Button>& f) {
@@ -39,6 +40,7 @@ public:
         f.field("Key", &Button::key);
         f.field("Keys", &Button::keys);
         f.field("Navigable", &Button::navigableFlag);
+        f.field("Silent", &Button::silent);
     }
 
     int slice = 5;
@@ -53,6 +55,8 @@ public:
     // Further keys that press it too (a chest opened by Space or Enter).
     std::vector<std::string> keys;
     bool navigableFlag = true;
+    // No press sound: for buttons whose press makes its own (jump, fire, a chest's knock).
+    bool silent = false;
 
     void setNormal(Picture p) { looks_[0] = std::move(p), looksSet_[0] = true; }
     void setPressed(Picture p) { looks_[1] = std::move(p), looksSet_[1] = true; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "host/audio/Audio.h"
+#include "host/audio/SoundSource.h"
 #include "host/core/App.h"
 #include "host/draw/Draw.h"
 #include "host/draw/Overlay.h"
@@ -39,6 +41,30 @@ Ui::Ui(App& app, UiOptions options)
       worldLayer_(std::make_unique<WorldTextLayer>(*this)) {
     draw_ = app.service<Draw>();
     if (draw_) draw_->addOverlay(*worldLayer_);
+}
+
+void Ui::playPressSound() {
+    if (options_.pressSound.empty()) return;
+    Audio* audio = app_.service<Audio>();
+    if (!audio) return;
+    SoundSource* source = pressSource_.get();
+    if (!source) {
+        std::string error;
+        SoundClip clip = audio->clips().load(options_.pressSound, error);
+        if (!error.empty()) {
+            app_.log().warning("ui: the press sound '" + options_.pressSound + "' cannot be played: " + error);
+            options_.pressSound.clear();
+            return;
+        }
+        // Kept over scene loads: the press that loads the next scene is still heard.
+        Object& o = app_.createObject("Interface sounds");
+        o.keepOnSceneLoad();
+        source = &o.add<SoundSource>();
+        source->setClip(clip);
+        source->setVolume(options_.pressVolume);
+        pressSource_.reset(source);
+    }
+    source->play();
 }
 
 Ui::~Ui() {

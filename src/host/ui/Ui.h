@@ -16,6 +16,7 @@ namespace host {
 class App;
 class Canvas;
 class Draw;
+class SoundSource;
 class Element;
 class Painter;
 class SlicedPictures;
@@ -39,6 +40,9 @@ struct UiOptions {
     // Pictures of the focus frame drawn round the element that keys and the d-pad move to.
     std::string focusPicture = "ui/focus";
     int focusBorder = 4;
+    // The clip a button's press plays ("sounds/click"), none when empty, and its volume.
+    std::string pressSound;
+    float pressVolume = 0.5f;
 };
 
 // The user interface: canvases and their elements, text, the navigation focus and the
@@ -73,6 +77,11 @@ public:
     };
     // The front-most shown element under a screen point that takes or blocks presses.
     std::optional<Hit> hitTest(Vec2 screen) const;
+
+    // Plays the press sound (UiOptions::pressSound) through the sound service, from an
+    // object of its own that outlives scene loads. A clip that cannot load is logged once
+    // and then left silent.
+    void playPressSound();
 
     // ---- navigation focus (arrows / d-pad move it, Enter / A press it)
     Element* focus() const;
@@ -127,6 +136,7 @@ private:
     Ref<TextInput> textFocus_;
     TextEntryDevice* textDevice_ = nullptr;
     std::vector<std::pair<std::string, Picture>> pictures_;
+    Ref<SoundSource> pressSource_;
 };
 
 // Adds the interface service (after the drawing service, whose overlays it paints on).

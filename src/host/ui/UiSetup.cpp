@@ -34,6 +34,8 @@ UiOptions uiOptionsFromSettings(App& app) {
     o.safeArea = {static_cast<float>(s.number("ui.safeArea.left", 0)), static_cast<float>(s.number("ui.safeArea.top", 0)),
                   static_cast<float>(s.number("ui.safeArea.right", 0)),
                   static_cast<float>(s.number("ui.safeArea.bottom", 0))};
+    o.pressSound = s.text("ui.pressSound", o.pressSound);
+    o.pressVolume = static_cast<float>(s.number("ui.pressVolume", o.pressVolume));
     return o;
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "host/audio/Audio.h"
+#include "host/audio/SoundSource.h"
 #include "host/core/Controls.h"
+#include "host/draw/DrawSetup.h"
+#include "host/input/InputSetup.h"
 #include "host/ui/Button.h"
+#include "host/ui/Ui.h"
 #include "support/UiTestSupport.h"
 
 using testing_support::centreOf;
@@ -152,3 +157,66 @@ TEST(Button, DataErrorsNameTheHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// An interface with sound: the game's own clips, and the press sound `sound`.
+TestApp::Options soundedUi(std::string sound) {
+    TestApp::Options o = withProbe({});
+    o.setup = [sound](host::App& app) {
+        host::installDrawing(app, {});
+        app.addService<host::Audio>(app);
+        host::UiOptions u;
+        u.pressSound = sound;
+        host::installUi(app, u);
+        host::installInput(app, nullptr);
+    };
+    return o;
+}
+
+const char* kTwoButtons = R"({"objects": [
+  {"name": "Menu", "components": [{"type": "UiProbe"}]},
+  {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Play", "components": [{"type": "RectLayout", "Offset": [-40, 0], "Size": [60, 20]},
+      {"type": "Button", "OnClick": [{"object": "Menu", "call": "UiProbe.Hit"}]}]},
+    {"name": "Jump", "components": [{"type": "RectLayout", "Offset": [40, 0], "Size": [60, 20]},
+      {"type": "Button", "Silent": true, "OnClick": [{"object": "Menu", "call": "UiProbe.Hit"}]}]}]}]})";
+
+host::SoundSource* pressSound(TestApp& t) {
+    host::Object* o = t.app().find("Interface sounds");
+    return o ? o->get<host::SoundSource>() : nullptr;
+}
+
+}  // namespace
+
+// Every press of a menu button is heard, by mouse, finger or key alike, and a press that
+// loads another scene still sounds there; a silent button (jump, fire) makes its own sound.
+TEST(Button, APressIsHeardUnlessTheButtonIsSilent) {
+    TestApp t(soundedUi("sounds/click"));
+    ASSERT_TRUE(t.loadSceneText(kTwoButtons));
+    t.step();
+    click(t, centreOf(t, "Ui/Jump"));
+    EXPECT_EQ(UiProbe::calls.size(), 1u);
+    EXPECT_FALSE(pressSound(t) && pressSound(t)->isPlaying());
+    click(t, centreOf(t, "Ui/Play"));
+    ASSERT_TRUE(pressSound(t));
+    EXPECT_TRUE(pressSound(t)->isPlaying());
+    EXPECT_EQ(pressSound(t)->clip().name(), "sounds/click");
+    ASSERT_TRUE(t.loadSceneText(kTwoButtons, "Again"));
+    ASSERT_TRUE(pressSound(t)) << "the sound of the press that changed the scene goes on";
+    EXPECT_TRUE(pressSound(t)->isPlaying());
+}
+
+// A press sound that is not there leaves the buttons working and silent, with one warning.
+TEST(Button, AMissingPressSoundIsToldOnceAndTheButtonsStillWork) {
+    TestApp t(soundedUi("sounds/no_such_click"));
+    ASSERT_TRUE(t.loadSceneText(kTwoButtons));
+    t.step();
+    for (int i = 0; i < 3; ++i) click(t, centreOf(t, "Ui/Play"));
+    EXPECT_EQ(UiProbe::calls.size(), 3u);
+    EXPECT_EQ(pressSound(t), nullptr);
+    std::size_t warnings = 0;
+    for (const std::string& line : t.log().texts())
+        if (line.find("press sound 'sounds/no_such_click'") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1u);
+}

@@ -60,6 +60,8 @@ const GameEffect kGameEffects[] = {
     {"boss_door", 0.4, 1.0, Mix::World},
     {"boss_death", 1.0, 2.0, Mix::World},
     {"boss_dawn", 0.8, 1.6, Mix::World},
+    {"slide", 0.2, 0.5, Mix::Lead},         {"land", 0.04, 0.15, Mix::Lead},
+    {"switch", 0.06, 0.2, Mix::Lead},
 };
 
 std::vector<float> renderAsset(const std::string& name, int& rate) {
