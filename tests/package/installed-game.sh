@@ -18,7 +18,7 @@ status=0
 
 # Only run-time files: no art or sound sources, no notes, licences kept.
 sources="$(cd "$work/moved" && find . -type f \( -name '*.md' -o -name '*.sfx' -o -name '*.pattern' \
-    -o -name '*.palette' -o \( -name '*.txt' ! -name 'LICENSE*' \) \) | sort)"
+    -o -name '*.palette' -o -name '*.glyphs' -o \( -name '*.txt' ! -name 'LICENSE*' \) \) | sort)"
 if [ -n "$sources" ]; then
     echo "source files in the install:"; echo "$sources"; status=1
 fi

@@ -76,7 +76,8 @@ void Canvas::walkFrom(Object& o, Rect rect, float scale, const PixelRect* clip, 
 void Canvas::paint(Painter& painter) {
     Ui* u = ui();
     if (!u || !shown()) return;
-    UiPaint p{painter, *u, frame().scale, u->realTime()};
+    const CanvasFrame f = frame();
+    UiPaint p{painter, *u, f.scale, u->realTime(), {f.area.x, f.area.y}};
     Element* focused = u->focus();
     Rect focusRect{};
     const PixelRect* focusClip = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "host/core/Component.h"
 #include "host/core/Vec.h"
 #include "host/draw/Rect.h"
@@ -17,6 +19,15 @@ struct UiPaint {
     float scale = 1;
     // Seconds of real time (caret blinking, press flashes), running while the game is paused.
     double now = 0;
+    // The canvas's top-left corner on the screen: its art pixels are `scale` pixels from there.
+    Vec2 origin{};
+
+    // `pixels` (a screen coordinate on the axis of `from`) moved back onto the canvas's art
+    // pixel grid, so that text drawn there shares its pixels with the art's.
+    float onGrid(float pixels, float from) const {
+        const float g = scale >= 1 ? scale : 1;
+        return from + std::round((pixels - from) / g) * g;
+    }
 };
 
 // One pointer (the mouse, or a finger) on an element: where it is and the element's

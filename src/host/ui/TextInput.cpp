@@ -82,6 +82,8 @@ void TextInput::paint(UiPaint& p, Rect rect) {
 
     float pad = padding * p.scale;
     Rect inner{rect.x + pad, rect.y, std::max(0.0f, rect.width - pad * 2), rect.height};
+    // The text and its caret start on the canvas's art pixels, as the frame's do.
+    const Vec2 at{p.onGrid(inner.x, p.origin.x), p.onGrid(inner.y, p.origin.y)};
     bool showPlaceholder = text_.empty() && !focused_;
     TextBox box;
     box.width = 100000;  // one line: it scrolls instead of wrapping
@@ -91,20 +93,26 @@ void TextInput::paint(UiPaint& p, Rect rect) {
     box.color = showPlaceholder ? placeholderColor : color;
     box.valign = VAlign::Middle;
     box.wrap = false;
+    box.grid = p.scale;
     TextMeasure& m = p.ui.text().measure(font.path);
     const TextBlock& block = laidOut_.get(showPlaceholder ? placeholder : text_, false, box, font.path, m);
-    float caretW = std::max(1.0f, std::round(p.scale));
-    // Past the right edge the text slides left so the end and the caret stay in view.
+    // One art pixel wide: the text's own spacing after its last letter is the gap before it.
+    const float caretW = std::max(1.0f, std::round(p.scale));
+    // Past the right edge the text slides left, by whole art pixels, so the end and the
+    // caret stay in view.
     float shift = std::min(0.0f, inner.width - block.width - caretW * 2);
+    shift = -std::ceil(-shift / caretW) * caretW;
     PixelRect clip = wholePixels(inner);
     p.painter.setClip(&clip);
-    p.ui.text().drawBlock(p.painter, font.path, block, {inner.x + shift, inner.y});
+    p.ui.text().drawBlock(p.painter, font.path, block, {at.x + shift, at.y});
     bool blinkOn = std::fmod(p.now - focusedAt_, 1.0) < 0.55;
     if (focused_ && blinkOn) {
+        // As tall as the line and on it: from the capitals' top to the descenders' foot.
         int px = pixelSizeFor(size, p.scale);
         float h = m.lineHeight(px, false);
-        float x = inner.x + shift + (text_.empty() ? 0 : block.width) + caretW / 2;
-        p.painter.fillRect({std::round(x), std::round(inner.y + (inner.height - h) / 2), caretW, h}, color);
+        float x = at.x + shift + (text_.empty() ? 0 : block.width);
+        float top = at.y + (block.runs.empty() ? std::floor((inner.height - h) / 2 / caretW) * caretW : block.runs.front().y);
+        p.painter.fillRect({std::round(x), std::round(top), caretW, h}, color);
     }
     p.painter.setClip(nullptr);
 }

@@ -168,16 +168,22 @@ private:
     std::vector<Line> lines_;
 };
 
+// Rounds down to the box's grid (whole pixels at the least).
+float onGrid(const TextBox& box, float pixels) {
+    const float g = std::max(1.0f, box.grid);
+    return std::floor(pixels / g + kFitSlack) * g;
+}
+
 float lineLeft(const TextBox& box, float lineWidth) {
     if (box.align == HAlign::Left) return 0;
-    if (box.align == HAlign::Center) return std::floor((box.width - lineWidth) / 2);
-    return box.width - lineWidth;
+    if (box.align == HAlign::Center) return onGrid(box, (box.width - lineWidth) / 2);
+    return onGrid(box, box.width - lineWidth);
 }
 
 float blockTop(const TextBox& box, float blockHeight) {
     if (box.valign == VAlign::Top) return 0;
-    if (box.valign == VAlign::Middle) return std::floor((box.height - blockHeight) / 2);
-    return box.height - blockHeight;
+    if (box.valign == VAlign::Middle) return onGrid(box, (box.height - blockHeight) / 2);
+    return onGrid(box, box.height - blockHeight);
 }
 
 // Neighbours in one style become one run: one texture instead of one per word.

@@ -31,6 +31,9 @@ struct TextBox {
     VAlign valign = VAlign::Top;
     bool wrap = true;
     float lineSpacing = 1;
+    // Aligned lines and blocks start on whole multiples of this many pixels from the box's
+    // top left: the art pixel, so that a pixel font's pixels fall on the art's.
+    float grid = 1;
     bool operator==(const TextBox&) const = default;
 };
 

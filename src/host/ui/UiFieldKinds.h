@@ -22,7 +22,7 @@ struct ValueHandlerRef {
     bool call(float value) const;
 };
 
-// A font file by asset path ("fonts/PxIBMVGA8.ttf"); empty is the game's font.
+// A font file by asset path ("fonts/ronin.ttf"); empty is the game's font.
 struct FontName {
     std::string path;
     bool operator==(const FontName&) const = default;

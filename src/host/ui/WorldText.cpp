@@ -5,6 +5,7 @@
 
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
+#include "host/draw/PictureCatalog.h"
 #include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 
@@ -32,13 +33,24 @@ void WorldText::paint(Painter& painter, Ui& ui) {
     box.size = size;
     box.color = color_;
     box.wrap = false;
+    // A pixelated camera enlarges each art pixel to a square of whole screen pixels, from
+    // its viewport's corner; the text's pixels go on those squares. Another camera shows a
+    // picture's pixels at its scale: as many screen pixels as the world unit has, over the
+    // pixels a unit pictures have.
+    const PixelRect view = cam->pixelRect();
+    const ScreenSize art = cam->pixelation();
+    const float grid = art.width > 0 && view.width >= art.width
+                           ? static_cast<float>(view.width / art.width)
+                           : std::max(1.0f, std::round(ppu / PictureCatalog::kDefaultPixelsPerUnit));
+    box.grid = grid;
     const TextBlock& block = laidOut_.get(text_, rich, box, font.path, ui.text().measure(font.path));
     // The object's point is the middle of the text's bottom edge (left or right end
     // for the other alignments).
     float x = align == HAlign::Left ? at.x : align == HAlign::Center ? at.x - block.width / 2 : at.x - block.width;
     float y = at.y - block.height;
-    ui.text().drawBlock(painter, font.path, block, {std::round(x), std::round(y)}, Color{}, shadow.a > 0 ? &shadow : nullptr,
-                        std::max(1.0f, ppu / 32));
+    auto onGrid = [grid](float v, float from) { return from + std::round((v - from) / grid) * grid; };
+    ui.text().drawBlock(painter, font.path, block, {onGrid(x, static_cast<float>(view.x)), onGrid(y, static_cast<float>(view.y))},
+                        Color{}, shadow.a > 0 ? &shadow : nullptr, grid);
 }
 
 void WorldText::onAdded() {

@@ -157,7 +157,7 @@ TEST_F(ProgramFaults, TheCheckFindsPicturesAndFontsCutShort) {
     writeFile(assets + "/scenes/build.json", R"({"scenes": ["Room"]})");
     writeFile(assets + "/scenes/Room.json", R"({"objects": []})");
     std::string png = readFile(std::string(POCKET_GENERATED_ASSETS) + "/art/boss.png");
-    std::string font = readFile(std::string(POCKET_TEST_ASSETS) + "/fonts/PxIBMVGA8.ttf");
+    std::string font = readFile(std::string(POCKET_TEST_ASSETS) + "/fonts/ronin.ttf");
     ASSERT_GT(png.size(), 1000u);
     ASSERT_GT(font.size(), 1000u);
     writeFile(assets + "/art/whole.png", png);

@@ -67,12 +67,17 @@ TEST(TextLayout, AlignsLinesInTheBox) {
     struct Case {
         host::HAlign h;
         host::VAlign v;
+        float grid;  // aligned text starts on multiples of it: the art pixel
         float x, y;
     };
-    for (auto c : {Case{host::HAlign::Left, host::VAlign::Top, 0, 0}, Case{host::HAlign::Center, host::VAlign::Middle, 44, 21},
-                   Case{host::HAlign::Right, host::VAlign::Bottom, 88, 42}}) {
+    for (auto c : {Case{host::HAlign::Left, host::VAlign::Top, 1, 0, 0}, Case{host::HAlign::Center, host::VAlign::Middle, 1, 44, 21},
+                   Case{host::HAlign::Right, host::VAlign::Bottom, 1, 88, 42},
+                   Case{host::HAlign::Center, host::VAlign::Middle, 6, 42, 18},
+                   Case{host::HAlign::Right, host::VAlign::Bottom, 6, 84, 42},
+                   Case{host::HAlign::Right, host::VAlign::Middle, 4, 88, 20}}) {
         box.align = c.h;
         box.valign = c.v;
+        box.grid = c.grid;
         auto block = host::layoutText(host::plainText("abc"), box, m);
         ASSERT_EQ(block.runs.size(), 1u);
         EXPECT_FLOAT_EQ(block.runs[0].x, c.x);

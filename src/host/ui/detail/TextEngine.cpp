@@ -66,26 +66,49 @@ std::shared_ptr<std::vector<char>> TextEngine::fileBytes(const std::string& path
     return bytes;
 }
 
+const std::string& TextEngine::boldFile(std::string_view path) {
+    auto it = boldFiles_.find(path);
+    if (it != boldFiles_.end()) return it->second;
+    std::string bold;
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string_view::npos && path.find('/', dot) == std::string_view::npos) {
+        bold.assign(path.substr(0, dot));
+        bold += "-bold";
+        bold += path.substr(dot);
+        if (!Assets::safeRelative(bold) || !assets_.exists(bold)) bold.clear();
+    }
+    return boldFiles_.emplace(std::string(path), std::move(bold)).first->second;
+}
+
+TTF_Font* TextEngine::open(std::string_view path, int pixelSize) {
+    auto it = fonts_.find(std::tuple<std::string_view, int>(path, pixelSize));
+    if (it != fonts_.end()) return it->second;
+    std::string name(path);
+    TTF_Font* f = nullptr;
+    if (auto bytes = fileBytes(name)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+        if (!f) log_.error("font '" + name + "': " + TTF_GetError());
+        // Pixel fonts stay crisp only without smoothing hints.
+        if (f) TTF_SetFontHinting(f, TTF_HINTING_MONO);
+    }
+    fonts_.emplace(FontKey{std::move(name), pixelSize}, f);
+    return f;
+}
+
 TTF_Font* TextEngine::font(std::string_view path, int pixelSize, bool bold) {
     if (!ttfReady_) return nullptr;
     const std::string_view use = path.empty() ? std::string_view(kDefaultFont) : path;
-    auto it = fonts_.find(std::tuple<std::string_view, int>(use, pixelSize));
-    TTF_Font* f = nullptr;
-    if (it != fonts_.end()) {
-        f = it->second;
-    } else {
-        std::string name(use);
-        auto bytes = fileBytes(name);
-        if (bytes) {
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-            f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-            if (!f) log_.error("font '" + name + "': " + TTF_GetError());
-            // Pixel fonts stay crisp only without smoothing hints.
-            if (f) TTF_SetFontHinting(f, TTF_HINTING_MONO);
-        }
-        fonts_.emplace(FontKey{name, pixelSize}, f);
-        if (!f && use != kDefaultFont) return font(kDefaultFont, pixelSize, bold);
+    if (bold) {
+        const std::string& drawn = boldFile(use);
+        if (!drawn.empty())
+            if (TTF_Font* f = open(drawn, pixelSize)) {
+                if (TTF_GetFontStyle(f) != TTF_STYLE_NORMAL) TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+                return f;
+            }
     }
+    TTF_Font* f = open(use, pixelSize);
+    if (!f && use != kDefaultFont) return font(kDefaultFont, pixelSize, bold);
     if (f) {
         int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
         if (TTF_GetFontStyle(f) != style) TTF_SetFontStyle(f, style);

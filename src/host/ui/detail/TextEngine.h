@@ -23,10 +23,12 @@ class Painter;
 
 // Fonts (by asset path and pixel size) and the textures of the text drawn with them, on
 // SDL_ttf. A font file is read once; a texture that has not been drawn for a while is
-// let go, so counters that change every frame do not pile textures up. Host-internal.
+// let go, so counters that change every frame do not pile textures up. Bold text uses the
+// font's drawn bold weight, "NAME-bold.ttf" beside "NAME.ttf", where there is one: the
+// font library's made-up bold smears a pixel font by a fraction of its pixels. Host-internal.
 class TextEngine {
 public:
-    static constexpr const char* kDefaultFont = "fonts/PxIBMVGA8.ttf";
+    static constexpr const char* kDefaultFont = "fonts/ronin.ttf";
 
     TextEngine(const Assets& assets, Log& log);
     ~TextEngine();
@@ -55,6 +57,9 @@ private:
         std::uint64_t lastUsed = 0;
     };
     TTF_Font* font(std::string_view path, int pixelSize, bool bold);
+    TTF_Font* open(std::string_view path, int pixelSize);
+    // The bold weight's file of a font ("" when it has none), found once a font.
+    const std::string& boldFile(std::string_view path);
     std::shared_ptr<std::vector<char>> fileBytes(const std::string& path);
     void drawRun(Painter& painter, const std::string& font, const PlacedRun& run, Color color, Vec2 at);
 
@@ -90,6 +95,7 @@ private:
     bool ttfReady_ = false;
     std::map<std::string, std::shared_ptr<std::vector<char>>, std::less<>> files_;  // null: failed
     std::map<FontKey, TTF_Font*, KeyLess> fonts_;
+    std::map<std::string, std::string, std::less<>> boldFiles_;
     std::map<std::string, std::unique_ptr<Measure>, std::less<>> measures_;
     std::map<TextKey, Texture, KeyLess> textures_;
     std::string measured_;  // the text being measured, kept for its room
