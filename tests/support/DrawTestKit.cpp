@@ -44,6 +44,14 @@ TestApp::Options drawingApp(const ArtFolder* art, int width, int height, host::D
 
 host::Draw& drawOf(TestApp& t) { return *t.app().service<host::Draw>(); }
 
+int pixelsOffTheArtGrid(const host::ScreenImage& img, int scale) {
+    int off = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (!(img.at(x, y) == img.at(x - x % scale, y - y % scale))) ++off;
+    return off;
+}
+
 host::ScreenImage screenOf(TestApp& t) {
     host::ScreenImage img;
     std::string err;

@@ -35,6 +35,10 @@ TestApp::Options drawingApp(const ArtFolder* art, int width, int height, host::D
 host::Draw& drawOf(TestApp& t);
 // The last frame; an empty picture (and a test failure) when it cannot be read.
 host::ScreenImage screenOf(TestApp& t);
+// How many pixels differ from the top-left pixel of their art pixel, on a screen whose art
+// pixels are `scale` x `scale` from its top-left corner: 0 when everything drawn sits on
+// the art's grid.
+int pixelsOffTheArtGrid(const host::ScreenImage& img, int scale);
 
 // Pixel values for readable comparisons.
 host::ScreenImage::Pixel rgb(unsigned hex);

@@ -82,11 +82,14 @@ void Button::paint(UiPaint& p, Rect rect) {
     const Picture& frame = looks_[look] ? looks_[look] : looks_[0];
     p.ui.slices().draw(p.painter, frame, slice, rect, p.scale, color);
     if (icon) {
-        // Icons keep their art pixels: whole multiples of the canvas scale, centred, one
-        // art pixel lower while pressed, as the face of the frame is.
+        // Icons keep their art pixels: whole multiples of the canvas scale, centred on the
+        // canvas's art pixel grid (an odd-sized icon in an even button sits half an art pixel
+        // to one side rather than off the grid), one art pixel lower while pressed, as the
+        // face of the frame is.
         float w = icon.width() * p.scale, h = icon.height() * p.scale;
         float drop = look == 1 ? p.scale : 0;
-        Rect r{std::round(rect.x + (rect.width - w) / 2), std::round(rect.y + (rect.height - h) / 2 + drop), w, h};
+        Rect r{p.onGrid(rect.x + (rect.width - w) / 2, p.origin.x),
+               p.onGrid(rect.y + (rect.height - h) / 2, p.origin.y) + drop, w, h};
         Color c = iconColor;
         if (look == 2) c.a *= 0.5f;
         p.painter.drawPicture(icon, r, c);

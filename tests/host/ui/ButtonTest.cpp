@@ -7,9 +7,11 @@
 #include "host/input/InputSetup.h"
 #include "host/ui/Button.h"
 #include "host/ui/Ui.h"
+#include "support/DrawTestKit.h"
 #include "support/UiTestSupport.h"
 
 using testing_support::centreOf;
+using testing_support::screenOf;
 using testing_support::click;
 using testing_support::fingerDown;
 using testing_support::fingerMove;
@@ -219,4 +221,27 @@ TEST(Button, AMissingPressSoundIsToldOnceAndTheButtonsStillWork) {
     for (const std::string& line : t.log().texts())
         if (line.find("press sound 'sounds/no_such_click'") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1u);
+}
+
+// Icons keep to the art's pixel grid like the text beside them: an odd-sized icon centred
+// in an even button (and one pressed down), and a picture at its own size in a box of odd
+// size placed between art pixels, at 720p and 1080p.
+TEST(Button, IconsSitOnTheArtPixelGrid) {
+    const char* scene = R"({"objects": [
+      {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "BackgroundColor": "#000000"}]},
+      {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Back", "components": [{"type": "RectLayout", "Anchor": [0.5, 0.5], "Pivot": [0.5, 0.5], "Size": [25, 19]},
+          {"type": "Button", "Icon": "menus/icon_back", "Color": [1, 1, 1, 0]}]},
+        {"name": "Held", "components": [{"type": "RectLayout", "Anchor": [0, 0], "Pivot": [0, 0], "Offset": [10, 10], "Size": [24, 24]},
+          {"type": "Button", "Icon": "hud/icon_switch", "Color": [1, 1, 1, 0]}]},
+        {"name": "Coin", "components": [{"type": "RectLayout", "Anchor": [1, 0], "Pivot": [1, 0], "Offset": [-7.5, 7.5], "Size": [10, 10]},
+          {"type": "Image", "Picture": "hud/coin"}]}]}]})";
+    for (int s : {4, 6}) {
+        SCOPED_TRACE("scale " + std::to_string(s));
+        TestApp t(uiApp(320 * s, 180 * s));
+        ASSERT_TRUE(t.loadSceneText(scene)) << testing_support::errorText(t);
+        testing_support::fingerDown(t, 1, centreOf(t, "Ui/Held"));
+        t.step();
+        EXPECT_EQ(testing_support::pixelsOffTheArtGrid(screenOf(t), s), 0);
+    }
 }

@@ -14,6 +14,7 @@
 #include "support/RunProgram.h"
 #include "support/UiTestSupport.h"
 
+using testing_support::pixelsOffTheArtGrid;
 using testing_support::screenOf;
 using testing_support::TestApp;
 using testing_support::uiApp;
@@ -62,14 +63,6 @@ std::string jsonString(char c) {
 
 // Every font pixel must be a whole square of screen pixels starting on a multiple of the
 // scale: the block's top-left pixel is the colour of all of it.
-int pixelsOffTheArtGrid(const host::ScreenImage& img, int scale) {
-    int off = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (!(img.at(x, y) == img.at(x - x % scale, y - y % scale))) ++off;
-    return off;
-}
-
 constexpr int kCell = 9, kRow = 10, kPerRow = 32;
 
 TEST(PixelFont, EveryPrintableCharacterHasItsSourcesAdvanceInBothWeights) {
