@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "flow/BlockSpawner.h"
 #include "host/ui/Text.h"
@@ -22,28 +25,50 @@ using testing_support::stepUntil;
 using testing_support::stepUntilDone;
 using testing_support::TestApp;
 
+namespace {
+
+// A board made with the service's own tool and the service running on it (with `extra`
+// flags), and the game's options pointed at it.
+struct Board {
+    scores_testing::ScratchDir dir;
+    std::optional<scores::BoardCodes> codes;
+    std::unique_ptr<scores_testing::ScoresService> service;
+    std::string base;
+
+    explicit Board(const std::vector<std::string>& extra = {}) {
+        scores_testing::ChildProcess made({POCKET_SCORES_PROGRAM, "new-board", "--db", dir.file("scores.db")},
+                                          dir.file("board.txt"));
+        if (made.wait() == 0) codes = scores_testing::codesPrinted(made.output());
+        if (!codes) {
+            ADD_FAILURE() << made.output();
+            return;
+        }
+        std::vector<std::string> args{"--db", dir.file("scores.db"), "--rate", "0/s"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        service = std::make_unique<scores_testing::ScoresService>(POCKET_SCORES_PROGRAM, args, dir.file("service.txt"));
+        base = "http://127.0.0.1:" + std::to_string(service->port()) + "/lb/";
+    }
+    bool ready() const { return codes && service && service->port() > 0; }
+    std::string log() const { return service ? service->process().output() : std::string(); }
+    // The real program's services, the leaderboard settings naming this board.
+    TestApp::Options game(TestApp::Options o = {}) const {
+        o.services = true;
+        o.setup = [this](host::App& app) {
+            app.settings().set("leaderboard.webURL", host::DataValue::string(base));
+            app.settings().set("leaderboard.privateCode", host::DataValue::string(codes->privateCode));
+            app.settings().set("leaderboard.publicCode", host::DataValue::string(codes->publicCode));
+        };
+        return o;
+    }
+};
+
+}  // namespace
+
 TEST(LeaderboardPlay, ARunsBestLevelReachesTheTableThroughTheService) {
     signal(SIGPIPE, SIG_IGN);
-    scores_testing::ScratchDir dir;
-    scores_testing::ChildProcess board({POCKET_SCORES_PROGRAM, "new-board", "--db", dir.file("scores.db")},
-                                       dir.file("board.txt"));
-    ASSERT_EQ(board.wait(), 0) << board.output();
-    auto codes = scores_testing::codesPrinted(board.output());
-    ASSERT_TRUE(codes) << board.output();
-    scores_testing::ScoresService service(POCKET_SCORES_PROGRAM, {"--db", dir.file("scores.db"), "--rate", "0/s"},
-                                          dir.file("service.txt"));
-    ASSERT_GT(service.port(), 0) << service.process().output();
-
-    TestApp::Options o;
-    o.services = true;
-    o.frameTime = 1.0f / 60;
-    std::string base = "http://127.0.0.1:" + std::to_string(service.port()) + "/lb/";
-    o.setup = [&](host::App& app) {
-        app.settings().set("leaderboard.webURL", host::DataValue::string(base));
-        app.settings().set("leaderboard.privateCode", host::DataValue::string(codes->privateCode));
-        app.settings().set("leaderboard.publicCode", host::DataValue::string(codes->publicCode));
-    };
-    TestApp t(o);
+    Board board;
+    ASSERT_TRUE(board.ready()) << board.log();
+    TestApp t(board.game());
     ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
     t.step(3);
     staticinfo::Name = "Kenji";
@@ -91,28 +116,12 @@ TEST(LeaderboardPlay, APlayersOwnRunShowsVerifiedAndTheSameRunRaisedByHandDoesNo
     const std::string record = readFile(data + "/runs/best.record");
     ASSERT_NE(record.find("\n# claimed 6\n"), std::string::npos) << record.substr(0, 400);
 
-    scores_testing::ChildProcess board({POCKET_SCORES_PROGRAM, "new-board", "--db", dir.file("scores.db")},
-                                       dir.file("board.txt"));
-    ASSERT_EQ(board.wait(), 0) << board.output();
-    auto codes = scores_testing::codesPrinted(board.output());
-    ASSERT_TRUE(codes) << board.output();
     // The tests' sanitizer build reserves far more address space than a replay's usual cap.
-    scores_testing::ScoresService service(POCKET_SCORES_PROGRAM,
-                                          {"--db", dir.file("scores.db"), "--rate", "0/s", "--verify-with",
-                                           POCKET_PROGRAM, "--verify-workers", "1", "--verify-memory", "0"},
-                                          dir.file("service.txt"));
-    ASSERT_GT(service.port(), 0) << service.process().output();
-
+    Board board({"--verify-with", POCKET_PROGRAM, "--verify-workers", "1", "--verify-memory", "0"});
+    ASSERT_TRUE(board.ready()) << board.log();
     TestApp::Options o;
-    o.services = true;
     o.dataDir = data;
-    const std::string base = "http://127.0.0.1:" + std::to_string(service.port()) + "/lb/";
-    o.setup = [&](host::App& app) {
-        app.settings().set("leaderboard.webURL", host::DataValue::string(base));
-        app.settings().set("leaderboard.privateCode", host::DataValue::string(codes->privateCode));
-        app.settings().set("leaderboard.publicCode", host::DataValue::string(codes->publicCode));
-    };
-    TestApp t(o);
+    TestApp t(board.game(o));
     ASSERT_TRUE(t.loadScene("Title")) << testing::PrintToString(t.errors());
     t.step(3);
     EXPECT_EQ(staticinfo::Name, "Kenji");
@@ -124,29 +133,29 @@ TEST(LeaderboardPlay, APlayersOwnRunShowsVerifiedAndTheSameRunRaisedByHandDoesNo
     host::Object* seal = t.path("Board/Frame/Row1/Seal");
     ASSERT_TRUE(name && level && seal);
     ASSERT_TRUE(stepUntil(t, [&] { return name->text() == "Kenji" && seal->activeSelf(); }, 120))
-        << service.process().output();
+        << board.log();
     EXPECT_EQ(level->text(), "6");
-    EXPECT_NE(service.process().output().find("replay verified (exit 0)"), std::string::npos)
-        << service.process().output();
+    EXPECT_NE(board.log().find("replay verified (exit 0)"), std::string::npos)
+        << board.log();
 
     // By hand: an add three levels higher, and the same record claiming them.
     host::Http* http = t.app().service<host::Http>();
     ASSERT_TRUE(http);
-    host::HttpAddress add(base);
-    add.addSecret(codes->privateCode).add("/add/Kenji/9");
+    host::HttpAddress add(board.base);
+    add.addSecret(board.codes->privateCode).add("/add/Kenji/9");
     auto added = http->get(add);
     ASSERT_TRUE(stepUntilDone(t, *added));
     EXPECT_EQ(added->status(), 200) << added->error();
     std::string raised = record;
     raised.replace(raised.find("# claimed 6"), 11, "# claimed 9");
-    host::HttpAddress post(base);
-    post.addSecret(codes->privateCode).add("/record/Kenji/9");
+    host::HttpAddress post(board.base);
+    post.addSecret(board.codes->privateCode).add("/record/Kenji/9");
     auto posted = http->post(post, raised, "text/plain");
     ASSERT_TRUE(stepUntilDone(t, *posted));
     EXPECT_EQ(posted->status(), 202) << posted->error();
     ASSERT_TRUE(stepUntil(
-        t, [&] { return service.process().output().find("replay unverified") != std::string::npos; }, 120))
-        << service.process().output();
+        t, [&] { return board.log().find("replay unverified") != std::string::npos; }, 120))
+        << board.log();
     ASSERT_TRUE(stepUntil(t, [&] { return level->text() == "9"; }, 60)) << level->text();
     EXPECT_EQ(name->text(), "Kenji");
     EXPECT_FALSE(seal->activeSelf());

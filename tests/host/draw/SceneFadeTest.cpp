@@ -16,18 +16,23 @@ const char* kGreen = R"({"objects": [
   {"name": "Camera", "position": [0, 0, -10], "components": [
     {"type": "Camera", "Main": true, "OrthographicSize": 1, "BackgroundColor": "#00ff00"}]}]})";
 
+// A 16 x 16 headless screen with a fade of `seconds` to black.
+TestApp::Options fadingApp(float seconds) {
+    TestApp::Options o = drawingApp(nullptr, 16, 16);
+    auto drawing = o.setup;
+    o.setup = [drawing, seconds](host::App& app) {
+        drawing(app);
+        app.addService<host::SceneFade>(app, seconds, host::Color{0, 0, 0, 1});
+    };
+    return o;
+}
+
 }  // namespace
 
 // Each scene comes in under the fade's colour, which lifts within its time; a scene loaded
 // later fades in again. The frames run at 1/60 s of real time each.
 TEST(SceneFade, EachSceneFadesInFromTheColourWithinItsTime) {
-    TestApp::Options o = drawingApp(nullptr, 16, 16);
-    auto drawing = o.setup;
-    o.setup = [drawing](host::App& app) {
-        drawing(app);
-        app.addService<host::SceneFade>(app, 0.25f, host::Color{0, 0, 0, 1});
-    };
-    TestApp t(o);
+    TestApp t(fadingApp(0.25f));
     auto* fade = t.app().service<host::SceneFade>();
     ASSERT_TRUE(fade);
     EXPECT_EQ(fade->cover(), 0) << "nothing to fade before a scene";
@@ -49,13 +54,7 @@ TEST(SceneFade, EachSceneFadesInFromTheColourWithinItsTime) {
 }
 
 TEST(SceneFade, ATimeOfNoneFadesNothing) {
-    TestApp::Options o = drawingApp(nullptr, 16, 16);
-    auto drawing = o.setup;
-    o.setup = [drawing](host::App& app) {
-        drawing(app);
-        app.addService<host::SceneFade>(app, 0.0f, host::Color{0, 0, 0, 1});
-    };
-    TestApp t(o);
+    TestApp t(fadingApp(0));
     ASSERT_TRUE(t.loadSceneText(kGreen));
     t.step();
     EXPECT_EQ(t.app().service<host::SceneFade>()->cover(), 0);
