@@ -69,6 +69,12 @@ void Store::reportStrayJournal(const std::string& movedTo) {
     app_.log().error(line);
 }
 
+void Store::appSuspended() {
+    if (!commitNow() || !db_ || !db_->isOpen()) return;
+    std::string error;
+    if (!db_->makeDurable(error)) app_.log().warning("profile: cannot sync " + file_ + " on going to the background (" + error + ")");
+}
+
 void Store::appQuit() {
     if (commitNow()) return;
     // Nothing comes after this save: say what it cost, where the player will look.

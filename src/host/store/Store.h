@@ -59,7 +59,9 @@ public:
     void frameEnd() override { commit(); }
     // The last save; its failure is logged as an error, since nothing retries it.
     void appQuit() override;
-    void appSuspended() override { commitNow(); }
+    // Going to the background commits and makes the profile durable: the system may end
+    // the game there without another word.
+    void appSuspended() override;
 
     // Seconds before a failed commit is tried again at a frame's end.
     static constexpr double kRetrySeconds = 1.0;

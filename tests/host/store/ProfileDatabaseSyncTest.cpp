@@ -85,17 +85,22 @@ void writeNewPlayer(Store& s) {
 
 }  // namespace
 
-TEST(ProfileDatabase, ANewProfileReachesTheDiskWithOneSyncAndAReturningOneStartsWithNone) {
+// Saves during play wait for no disk: a frame's commit costs no sync, a new profile's first
+// save included. Going to the background makes what was saved durable with syncs; with
+// nothing new saved since, it costs none again.
+TEST(ProfileDatabase, SavesInPlayCostNoSyncAndGoingToTheBackgroundMakesThemDurable) {
     struct Case {
         const char* what;
         bool returning;  // the file was made by an earlier run
         bool save;       // the first frame saves the new player
-        int syncs;       // from opening to the end of the first frame
+        bool suspend;    // then the game goes to the background
+        bool some;       // whether that costs syncs
     };
     const std::vector<Case> cases = {
-        {"new profile, set up only", false, false, 0},
-        {"new profile, its first save", false, true, 1},
-        {"returning profile, nothing changed", true, false, 0},
+        {"new profile, set up only", false, false, false, false},
+        {"new profile, its first save", false, true, false, false},
+        {"returning profile, nothing changed", true, false, false, false},
+        {"new profile saved, then to the background", false, true, true, true},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -112,9 +117,10 @@ TEST(ProfileDatabase, ANewProfileReachesTheDiskWithOneSyncAndAReturningOneStarts
             if (c.save) writeNewPlayer(s);
             t.step();
             EXPECT_FALSE(s.failing()) << c.what;
+            if (c.suspend) s.appSuspended();
             syncs = counter.syncs();
         }
-        EXPECT_EQ(syncs, c.syncs) << c.what;
+        EXPECT_EQ(syncs > 0, c.some) << c.what << ": " << syncs << " syncs";
         // What the run saved is in the file, however few the syncs.
         auto rows = readProfileFile(dir.file("profile.db"));
         ASSERT_TRUE(rows) << c.what;

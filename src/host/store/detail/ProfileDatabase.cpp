@@ -195,7 +195,13 @@ int ProfileDatabase::prepare(std::string& error) {
     }
     if (!hasProfileTable(db_) && foreignJournal(0, "it has no profile table") == kForeignJournal) return kForeignJournal;
     if ((rc = execText(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = execText(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc);
+    // A commit goes to the write-ahead log without waiting for the disk: a frame's save then
+    // costs no sync (on a phone's flash that is a wait of tens of milliseconds every few
+    // seconds of play). The log is synced before each checkpoint and the file after it, at
+    // going to the background and at quitting (makeDurable, close). A crash of the game
+    // loses nothing committed; a crash of the machine between those points can lose the
+    // commits since the last one, never the file's consistency.
+    if ((rc = execText(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK) return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return 0;
@@ -292,6 +298,19 @@ bool ProfileDatabase::readAll(std::vector<Row>& out, std::string& error) {
         return false;
     }
     return readRows(db_, out, error);
+}
+
+bool ProfileDatabase::makeDurable(std::string& error) {
+    if (!db_) {
+        error = "the file is not open";
+        return false;
+    }
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
 }
 
 bool ProfileDatabase::write(const std::vector<std::pair<const std::string*, const StoredValue*>>& rows,

@@ -39,6 +39,9 @@ public:
 
     bool readAll(std::vector<Row>& out, std::string& error);
     // Every row written in one transaction; on failure none of them is kept.
+    // Folds the write-ahead log into the file, syncing both: what was committed then
+    // survives a crash of the machine too. A reader holding the file leaves it for later.
+    bool makeDurable(std::string& error);
     bool write(const std::vector<std::pair<const std::string*, const StoredValue*>>& rows, std::string& error);
 
     // Reads a file this process may not write (a read-only folder), without changing it.
