@@ -18,16 +18,12 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "GameApp.h"
 #include "flow/BlockSpawner.h"
-#include "game/GameClasses.h"
 #include "host/core/App.h"
-#include "host/data/SceneData.h"
-#include "host/platform/HostSetup.h"
-#include "host/platform/RunConfig.h"
 #include "player/PlayerController.h"
 #include "state/staticinfo.h"
 
@@ -38,30 +34,13 @@ constexpr int kEarlierWaves = 49;
 // Ten seconds: the level-50 wave is out and the first of them have fallen.
 constexpr int kWarmUpFrames = 600;
 
-struct Arena {
-    std::unique_ptr<host::App> app;
-    std::string dataDir;
+struct Arena : GameApp {
     std::string error;
     flow::BlockSpawner* spawner = nullptr;
     player::PlayerController* player = nullptr;
     long frames = 0;
 
-    Arena() {
-        char pattern[] = "/tmp/pocket-bench-XXXXXX";
-        if (char* d = mkdtemp(pattern)) dataDir = d;
-        host::AppOptions o;
-        o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
-        o.dataDir = dataDir;
-        o.seed = 5;
-        o.registerClasses = [](host::ClassRegistry& r) {
-            host::registerHostClasses(r);
-            game::registerGameClasses(r);
-        };
-        app = std::make_unique<host::App>(o);
-        host::installData(*app);
-        host::RunConfig config;
-        config.headless = true;
-        host::installServices(*app, config, nullptr);
+    Arena() : GameApp(5) {
         if (!app->loadSceneNow("Endless")) {
             error = "the arena did not load";
             return;
@@ -77,12 +56,6 @@ struct Arena {
         }
         stage();
         for (int i = 0; i < kWarmUpFrames; ++i) frame();
-    }
-
-    ~Arena() {
-        app.reset();
-        std::error_code ec;
-        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
     }
 
     void stage() {

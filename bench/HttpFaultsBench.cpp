@@ -25,19 +25,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "game/GameClasses.h"
+#include "GameApp.h"
 #include "host/core/App.h"
-#include "host/data/SceneData.h"
 #include "host/http/Http.h"
-#include "host/platform/HostSetup.h"
-#include "host/platform/RunConfig.h"
 #include "leaderboard/HighScores.h"
 #include "state/staticinfo.h"
 #include "support/HttpFaultServer.h"
@@ -66,30 +62,15 @@ long residentKb() {
     return 0;
 }
 
-struct Leaderboard {
-    std::unique_ptr<host::App> app;
-    std::string dataDir;
+struct Leaderboard : GameApp {
     std::string error;
 
-    explicit Leaderboard(const std::string& base) {
-        char pattern[] = "/tmp/pocket-bench-XXXXXX";
-        if (char* d = mkdtemp(pattern)) dataDir = d;
-        host::AppOptions o;
-        o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
-        o.dataDir = dataDir;
-        o.seed = 5;
-        o.registerClasses = [](host::ClassRegistry& r) {
-            host::registerHostClasses(r);
-            game::registerGameClasses(r);
-        };
-        app = std::make_unique<host::App>(o);
-        host::installData(*app);
-        app->settings().set("leaderboard.webURL", host::DataValue::string(base));
-        app->settings().set("leaderboard.privateCode", host::DataValue::string("Zq8pW3mK7tR2vB9nL4xC6yH1jF5gD0sA2eU8iO3wQ7kM"));
-        app->settings().set("leaderboard.publicCode", host::DataValue::string("4f9a0c2b7e1d6a3f8b5c0e9d"));
-        host::RunConfig config;
-        config.headless = true;
-        host::installServices(*app, config, nullptr);
+    explicit Leaderboard(const std::string& base)
+        : GameApp(5, [&](host::Settings& s) {
+              s.set("leaderboard.webURL", host::DataValue::string(base));
+              s.set("leaderboard.privateCode", host::DataValue::string("Zq8pW3mK7tR2vB9nL4xC6yH1jF5gD0sA2eU8iO3wQ7kM"));
+              s.set("leaderboard.publicCode", host::DataValue::string("4f9a0c2b7e1d6a3f8b5c0e9d"));
+          }) {
         // The title brings the profile's holder, which the leaderboard's upload comes from.
         if (!app->loadSceneNow("Title")) {
             error = "the title did not load";
@@ -105,12 +86,6 @@ struct Leaderboard {
         if (!app->loadSceneNow("Leaderbpard")) return false;
         app->runFrame(kFrame);
         return leaderboard::HighScores::current() != nullptr;
-    }
-
-    ~Leaderboard() {
-        app.reset();
-        std::error_code ec;
-        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
     }
 };
 

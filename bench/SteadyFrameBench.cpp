@@ -14,19 +14,15 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "GameApp.h"
 #include "flow/BlockSpawner.h"
-#include "game/GameClasses.h"
 #include "host/core/App.h"
 #include "host/core/DataValue.h"
 #include "host/core/Settings.h"
-#include "host/data/SceneData.h"
-#include "host/platform/HostSetup.h"
-#include "host/platform/RunConfig.h"
 
 namespace {
 
@@ -90,29 +86,14 @@ constexpr float kFrame = 1.0f / 60;
 // Five seconds: every text has been laid out, every picture loaded, the first routines run.
 constexpr int kWarmUpFrames = 300;
 
-struct Level {
-    std::unique_ptr<host::App> app;
-    std::string dataDir;
+struct Level : GameApp {
     std::string error;
 
-    Level(const char* scene, int width, int height) {
-        char pattern[] = "/tmp/pocket-bench-XXXXXX";
-        if (char* d = mkdtemp(pattern)) dataDir = d;
-        host::AppOptions o;
-        o.assetRoots = {POCKET_TEST_ASSETS, POCKET_GENERATED_ASSETS};
-        o.dataDir = dataDir;
-        o.seed = 1;
-        o.registerClasses = [](host::ClassRegistry& r) {
-            host::registerHostClasses(r);
-            game::registerGameClasses(r);
-        };
-        app = std::make_unique<host::App>(o);
-        host::installData(*app);
-        app->settings().set("draw.headlessWidth", host::DataValue::number(width, true));
-        app->settings().set("draw.headlessHeight", host::DataValue::number(height, true));
-        host::RunConfig config;
-        config.headless = true;
-        host::installServices(*app, config, nullptr);
+    Level(const char* scene, int width, int height)
+        : GameApp(1, [&](host::Settings& s) {
+              s.set("draw.headlessWidth", host::DataValue::number(width, true));
+              s.set("draw.headlessHeight", host::DataValue::number(height, true));
+          }) {
         if (!app->loadSceneNow(scene)) {
             error = std::string("the scene ") + scene + " did not load";
             return;
@@ -122,12 +103,6 @@ struct Level {
         if (host::Object* s = app->find("BlockSpawner"))
             if (auto* spawner = s->get<flow::BlockSpawner>()) spawner->StartTimer = 1e9f;
         for (int i = 0; i < kWarmUpFrames; ++i) app->runFrame(kFrame);
-    }
-
-    ~Level() {
-        app.reset();
-        std::error_code ec;
-        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
     }
 };
 
