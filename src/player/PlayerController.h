@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 
 #include "host/audio/SoundSource.h"
@@ -55,6 +56,9 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
+    // Whether a player object is crouched in the slide: the posture rule halves its
+    // vertical scale (4 standing, 2 sliding). For what only shows or sounds it.
+    static bool sliding(const host::Transform& t) { return std::fabs(t.localScale().y) < 3; }
     void contactBegin(const host::Contact& c) override;
 
     // The player is dead and the end of the run has come (the end screen's second is up).

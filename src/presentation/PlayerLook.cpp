@@ -25,8 +25,7 @@ void PlayerLook::lateUpdate() {
     host::SpriteRenderer* sr = sr_.get();
     if (!sr) return;
     host::Vec2 v = body_ ? body_->velocity() : host::Vec2{};
-    // The posture rule halves the vertical scale while sliding.
-    bool sliding = std::fabs(transform().localScale().y) < 3;
+    bool sliding = player::PlayerController::sliding(transform());
     const player::PlayerController* controller = controller_.get();
     bool fallen = controller && controller->Health < 1 && !player::PlayerController::NoDmgTrue;
     Pose next = poseFor(fallen, player::FeetDetect::CanShift, sliding, v, RunSpeed);

@@ -1,27 +1,24 @@
 #include "presentation/PlayerSounds.h"
 
-#include <cmath>
 
 #include "player/FeetDetect.h"
+#include "player/PlayerController.h"
 #include "weapons/WeaponController.h"
 
 namespace presentation {
 
 void PlayerSounds::start() {
     if (host::Object* o = find(WeaponsObject)) weapons_ = o->get<weapons::WeaponController>();
-    wasSliding_ = sliding();
+    wasSliding_ = player::PlayerController::sliding(transform());
     wasGrounded_ = player::FeetDetect::CanShift;
 }
-
-// The posture rule halves the player's vertical scale while sliding.
-bool PlayerSounds::sliding() const { return std::fabs(transform().localScale().y) < 3; }
 
 void PlayerSounds::play(const host::Ref<host::SoundSource>& s) {
     if (host::SoundSource* source = s.get()) source->play();
 }
 
 void PlayerSounds::lateUpdate() {
-    bool slidingNow = sliding();
+    bool slidingNow = player::PlayerController::sliding(transform());
     if (slidingNow && !wasSliding_) play(SlideS);
     wasSliding_ = slidingNow;
 

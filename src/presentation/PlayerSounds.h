@@ -35,7 +35,6 @@ public:
     void lateUpdate() override;
 
 private:
-    bool sliding() const;
     static void play(const host::Ref<host::SoundSource>& s);
 
     host::Ref<weapons::WeaponController> weapons_;

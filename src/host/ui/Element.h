@@ -11,6 +11,11 @@ class Canvas;
 class Painter;
 class Ui;
 
+// `pixels` moved to the nearest line of a grid `step` pixels apart that runs through
+// `from`: a screen coordinate put back on the art's pixels, whose grid starts at a
+// canvas's or a camera's corner.
+inline float onPixelGrid(float pixels, float from, float step) { return from + std::round((pixels - from) / step) * step; }
+
 // What an element draws with: the painter, the interface service (text, slices, focus)
 // and the canvas's scale in screen pixels per reference unit.
 struct UiPaint {
@@ -25,8 +30,7 @@ struct UiPaint {
     // `pixels` (a screen coordinate on the axis of `from`) moved back onto the canvas's art
     // pixel grid, so that text drawn there shares its pixels with the art's.
     float onGrid(float pixels, float from) const {
-        const float g = scale >= 1 ? scale : 1;
-        return from + std::round((pixels - from) / g) * g;
+        return onPixelGrid(pixels, from, scale >= 1 ? scale : 1);
     }
 };
 

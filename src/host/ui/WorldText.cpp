@@ -6,6 +6,7 @@
 #include "host/core/App.h"
 #include "host/draw/Camera.h"
 #include "host/draw/PictureCatalog.h"
+#include "host/ui/Element.h"
 #include "host/ui/detail/TextEngine.h"
 #include "host/ui/Ui.h"
 
@@ -48,8 +49,8 @@ void WorldText::paint(Painter& painter, Ui& ui) {
     // for the other alignments).
     float x = align == HAlign::Left ? at.x : align == HAlign::Center ? at.x - block.width / 2 : at.x - block.width;
     float y = at.y - block.height;
-    auto onGrid = [grid](float v, float from) { return from + std::round((v - from) / grid) * grid; };
-    ui.text().drawBlock(painter, font.path, block, {onGrid(x, static_cast<float>(view.x)), onGrid(y, static_cast<float>(view.y))},
+    ui.text().drawBlock(painter, font.path, block,
+                        {onPixelGrid(x, static_cast<float>(view.x), grid), onPixelGrid(y, static_cast<float>(view.y), grid)},
                         Color{}, shadow.a > 0 ? &shadow : nullptr, grid);
 }
 
