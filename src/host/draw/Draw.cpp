@@ -27,12 +27,13 @@ namespace host {
 namespace {
 constexpr int kMaxTargetSide = 8192;
 
-int findDriver(const std::string& name) {
+std::vector<std::string> renderDrivers() {
+    std::vector<std::string> names;
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+        names.emplace_back(SDL_GetRenderDriverInfo(i, &info) == 0 && info.name ? info.name : "");
     }
-    return -1;
+    return names;
 }
 
 // The camera as it is drawn this frame (at its smoothed pose if it rides a body).
@@ -156,6 +157,16 @@ bool Draw::Impl::enlargeOntoScreen(const TextureTarget& from, const TextureTarge
     return true;
 }
 
+int chooseRenderDriver(const std::string& asked, const std::vector<std::string>& available) {
+    auto find = [&](const std::string& name) {
+        for (std::size_t i = 0; i < available.size(); ++i)
+            if (available[i] == name) return static_cast<int>(i);
+        return -1;
+    };
+    if (!asked.empty()) return find(asked);
+    return find("opengles2");
+}
+
 void Draw::Impl::openHeadless() {
     screen = {std::max(0, options.width), std::max(0, options.height)};
     offscreen = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, screen.width), std::max(1, screen.height), 32,
@@ -168,9 +179,13 @@ void Draw::Impl::openWindow() {
     SDL_Window* w = detail::sdlWindow(*options.window);
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    int index = options.driver.empty() ? -1 : findDriver(options.driver);
-    if (!options.driver.empty() && index < 0) app.log().warning("no render driver '" + options.driver + "'; using the best one");
+    const std::vector<std::string> drivers = renderDrivers();
+    int index = chooseRenderDriver(options.driver, drivers);
+    if (!options.driver.empty() && (index < 0 || drivers[static_cast<std::size_t>(index)] != options.driver))
+        app.log().warning("no render driver '" + options.driver + "'; using the best one");
     renderer = SDL_CreateRenderer(w, index, flags | SDL_RENDERER_ACCELERATED);
+    // The preferred driver can be listed and still fail to start (no GLES on the machine).
+    if (!renderer && index >= 0 && options.driver.empty()) renderer = SDL_CreateRenderer(w, -1, flags | SDL_RENDERER_ACCELERATED);
     if (!renderer) {
         app.log().warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
         renderer = SDL_CreateRenderer(w, -1, flags | SDL_RENDERER_SOFTWARE);

@@ -44,6 +44,13 @@ struct ScreenImage {
     Pixel at(int x, int y) const;
 };
 
+// Which of the render drivers (`available`, in SDL's order of preference) a window draws
+// with: the one `asked` for when it is there; otherwise "opengles2" when there is one, then
+// SDL's own best (-1). SDL's desktop "opengl" driver leaves most of a level's tiles undrawn
+// when the world is drawn at art resolution through render targets (seen with Mesa), where
+// "opengles2" draws the same calls right; a machine without it still gets the best there is.
+int chooseRenderDriver(const std::string& asked, const std::vector<std::string>& available);
+
 // The drawing service. Each frame, after the late-frame hooks, every active camera draws
 // the sprites into its source picture (sorting layer, then order in layer); the camera's
 // after-render hooks may turn that into the final picture, otherwise it goes to the

@@ -170,3 +170,19 @@ TEST(DrawService, RenderersAndCamerasComeAndGoWithTheirObjects) {
 }
 
 }  // namespace
+
+// A window draws with the driver asked for when there is one; otherwise with GLES 2 where
+// the machine lists it (SDL's desktop OpenGL driver leaves level tiles undrawn), else with
+// SDL's best.
+TEST(DrawService, AWindowsRenderDriverIsTheOneAskedForElseGles2ElseTheBest) {
+    const std::vector<std::string> desktop{"opengl", "opengles2", "opengles", "software"};
+    struct Case {
+        const char* asked;
+        std::vector<std::string> available;
+        int chosen;
+    };
+    for (const Case& c : {Case{"", desktop, 1}, Case{"opengl", desktop, 0}, Case{"software", desktop, 3},
+                          Case{"vulkan", desktop, -1}, Case{"", {"opengl", "software"}, -1}, Case{"", {}, -1}}) {
+        EXPECT_EQ(host::chooseRenderDriver(c.asked, c.available), c.chosen) << "asked '" << c.asked << "'";
+    }
+}
